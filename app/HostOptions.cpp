@@ -1,0 +1,69 @@
+#include "app/HostOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace quillmoor {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string HostUsage() {
+  return "usage: quillmoor [options]\n"
+         "  --headless        run without a window (as fast as possible, 1/60 s frames)\n"
+         "  --frames N        stop after N frames and exit 0\n"
+         "  --seed S          seed the random source (replays a level attempt)\n"
+         "  --data-dir DIR    where saves and the log go (default " +
+         DefaultDataDir() +
+         ")\n"
+         "  --help            show this text\n";
+}
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/quillmoor";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/quillmoor";
+  return ".quillmoor";
+}
+
+HostOptionsResult ParseHostOptions(const std::vector<std::string>& args) {
+  HostOptions o;
+  o.DataDir = DefaultDataDir();
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.Headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.Help = true;
+    } else if (a == "--frames") {
+      int64_t n = 0;
+      if (!value(v) || !ParseNumber(v, n) || n < 0) return {std::nullopt, "--frames needs a whole number ≥ 0"};
+      o.Frames = n;
+    } else if (a == "--seed") {
+      uint64_t s = 0;
+      if (!value(v) || !ParseNumber(v, s)) return {std::nullopt, "--seed needs a whole number"};
+      o.Seed = s;
+      o.SeedGiven = true;
+    } else if (a == "--data-dir") {
+      if (!value(v) || v.empty()) return {std::nullopt, "--data-dir needs a folder"};
+      o.DataDir = v;
+    } else {
+      return {std::nullopt, "unknown option: " + a};
+    }
+  }
+  return {o, ""};
+}
+
+}  // namespace quillmoor

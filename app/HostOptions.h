@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmoor {
+
+/// Options of the desktop host. The game itself takes no options; these only
+/// tell the host how to run it (window or headless, how long, where saves go).
+struct HostOptions {
+  bool Headless = false;
+  /// Stop after this many frames and exit 0; none: run until closed.
+  std::optional<int64_t> Frames;
+  uint64_t Seed = 0x5eed;
+  bool SeedGiven = false;
+  std::string DataDir;
+  bool Help = false;
+};
+
+/// The outcome of reading the command line: the options, or the error text.
+struct HostOptionsResult {
+  std::optional<HostOptions> Options;
+  std::string Error;
+};
+
+/// Reads the flags after the program name.
+HostOptionsResult ParseHostOptions(const std::vector<std::string>& args);
+/// The default data folder: $XDG_DATA_HOME/quillmoor, else ~/.local/share/quillmoor.
+std::string DefaultDataDir();
+std::string HostUsage();
+
+}  // namespace quillmoor
