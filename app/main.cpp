@@ -15,7 +15,7 @@ namespace {
 // one object turning slowly, to prove the loop runs.
 class Spinner : public platform::ComponentOf<Spinner> {
  public:
-  void OnUpdate() override { Transform().Rotate({0, 1, 0}, 45.0f * platform::Time::Delta()); }
+  void OnUpdate() override { GetTransform().Rotate({0, 1, 0}, 45.0f * platform::Time::Delta()); }
 };
 
 }  // namespace

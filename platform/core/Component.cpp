@@ -19,7 +19,7 @@ Task InvokeAfter(std::function<void()> callback, float seconds) {
 
 Component::~Component() = default;
 
-platform::Transform& Component::Transform() const { return owner->Transform(); }
+Transform& Component::GetTransform() const { return owner->Transform(); }
 const std::string& Component::Name() const { return owner->Name(); }
 const LifeTokenPtr& Component::Life() const { return owner->Life(); }
 

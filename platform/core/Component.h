@@ -24,7 +24,9 @@ class Component {
   virtual ~Component();
 
   SceneObject& Owner() const { return *owner; }
-  platform::Transform& Transform() const;
+  /// The owner's transform. (Named so that component classes can still use
+  /// the type name Transform for their own fields.)
+  Transform& GetTransform() const;
   const std::string& Name() const;
 
   bool Enabled() const { return enabled; }
