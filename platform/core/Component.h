@@ -19,6 +19,9 @@ class CloneMap;
 /// it was enabled at the latest) → OnUpdate every frame → OnLateUpdate after
 /// every component's update and the task phase → OnDisable → OnDestroy.
 /// Derive through ComponentOf<Derived> so templates can clone it.
+/// Careful: release engine resources (physics bodies, registrations) in
+/// OnDisable / OnDestroy, never in the destructor; a destroyed object's memory
+/// is released after its scene and the scene's services may already be gone.
 class Component {
  public:
   virtual ~Component();
