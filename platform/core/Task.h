@@ -2,6 +2,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -205,12 +206,27 @@ inline FrameAwaiter Frame() { return {}; }
 inline GameSecondsAwaiter Seconds(double seconds) { return {seconds}; }
 /// Resumes once this many seconds of real (unscaled) time have passed.
 inline RealSecondsAwaiter RealSeconds(double seconds) { return {seconds}; }
+// Our compiler (GCC 12) destroys a closure built inside a co_await expression
+// one time too many when it owns resources, so conditions written in place
+// must capture by reference or by plain value (pointers, numbers). A condition
+// that owns something (a shared_ptr, a string) is fine as a named local.
+template <class F>
+constexpr bool SafeInPlaceCondition = std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
+
 /// Resumes once the condition holds; checked at once, then once per frame.
 template <class F>
-ConditionAwaiter<F> Until(F condition) { return {std::move(condition), false}; }
+ConditionAwaiter<std::decay_t<F>> Until(F&& condition) {
+  static_assert(SafeInPlaceCondition<F>,
+                "capture by reference (or name the lambda first): an owning closure inside co_await is unsafe here");
+  return {std::forward<F>(condition), false};
+}
 /// Resumes once the condition stops holding; checked at once, then per frame.
 template <class F>
-ConditionAwaiter<F> While(F condition) { return {std::move(condition), true}; }
+ConditionAwaiter<std::decay_t<F>> While(F&& condition) {
+  static_assert(SafeInPlaceCondition<F>,
+                "capture by reference (or name the lambda first): an owning closure inside co_await is unsafe here");
+  return {std::forward<F>(condition), true};
+}
 /// Resumes once the other started task has ended (or at once if it has).
 inline TaskEndedAwaiter Ended(TaskHandle other) { return {other}; }
 

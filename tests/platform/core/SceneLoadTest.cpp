@@ -83,7 +83,7 @@ TEST_F(SceneLoadTest, TaskWaitsForAnAsyncLoad) {
   bool arrived = false;
   auto task = [](bool& done) -> Task {
     auto op = Engine::Current().Scenes().LoadAsync("Level");
-    co_await Wait::Until([op] { return op->IsDone(); });
+    co_await Wait::Until([&op] { return op->IsDone(); });
     done = Engine::Current().ActiveScene().Name() == "Level";
   };
   host.StartTask(task(arrived));
