@@ -1,6 +1,6 @@
 #include <atomic>
-#include <functional>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,9 +17,7 @@ using platform::LockedQueue;
 using platform::ManualResetEvent;
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 TEST(ManualResetEventTest, StaysSetUntilReset) {
   ManualResetEvent event;

@@ -43,12 +43,10 @@ TEST(RandomIdTest, FormatCheck) {
     std::string Text;
     bool Valid;
   } cases[] = {
-      {"0123456789abcdef0123456789abcdef", true},
-      {"0123456789ABCDEF0123456789abcdef", false},  // uppercase
-      {"0123456789abcdef0123456789abcde", false},   // 31 digits
-      {"0123456789abcdef0123456789abcdef0", false}, // 33 digits
-      {"0123456789abcdef-123456789abcdef", false},
-      {"", false},
+      {"0123456789abcdef0123456789abcdef", true},   {"0123456789ABCDEF0123456789abcdef", false},  // uppercase
+      {"0123456789abcdef0123456789abcde", false},                                                 // 31 digits
+      {"0123456789abcdef0123456789abcdef0", false},                                               // 33 digits
+      {"0123456789abcdef-123456789abcdef", false},  {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::IsRandomId128(c.Text), c.Valid) << c.Text;
 }

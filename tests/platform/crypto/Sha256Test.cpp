@@ -23,7 +23,8 @@ const Vector Vectors[] = {
     {"two blocks", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
      "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
     {"million a", std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-    {"utf8", "Spieler \xc3\x9cnal \xf0\x9f\x8e\x88", "0d509c8c89314ea9cf099bf935f0c2489e942253105d0680d3d523ab90fb2df6"},
+    {"utf8", "Spieler \xc3\x9cnal \xf0\x9f\x8e\x88",
+     "0d509c8c89314ea9cf099bf935f0c2489e942253105d0680d3d523ab90fb2df6"},
     {"zero byte", std::string("\0", 1), "6e340b9cffb37a989ca544e6bb780a2c78901d3fb33738768511a30617afa01d"},
 };
 
@@ -42,8 +43,8 @@ TEST(Sha256Test, PrefixTakesTheLeadingBytes) {
   } cases[] = {
       {0, ""},
       {1, "ba"},
-      {4, "ba7816bf"},                             // the short tag used in logs
-      {16, "ba7816bf8f01cfea414140de5dae2223"},    // the account key length
+      {4, "ba7816bf"},                           // the short tag used in logs
+      {16, "ba7816bf8f01cfea414140de5dae2223"},  // the account key length
       {32, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
       {33, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
   };
