@@ -13,6 +13,14 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
+// "WxH" with two whole numbers from 1 to 16384.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  if (!ParseNumber(text.substr(0, x), width) || !ParseNumber(text.substr(x + 1), height)) return false;
+  return width >= 1 && height >= 1 && width <= 16384 && height <= 16384;
+}
+
 }  // namespace
 
 std::string HostUsage() {
@@ -20,6 +28,9 @@ std::string HostUsage() {
          "  --headless        run without a window (as fast as possible, 1/60 s frames)\n"
          "  --frames N        stop after N frames and exit 0\n"
          "  --seed S          seed the random source (replays a level attempt)\n"
+         "  --size WxH        window size in pixels (default 540x960)\n"
+         "  --scene NAME      start in the named scene (Showcase: the renderer and UI showcase)\n"
+         "  --screenshot PATH write a PNG of the last frame (with --frames N: frame N)\n"
          "  --data-dir DIR    where saves and the log go (default " +
          DefaultDataDir() +
          ")\n"
@@ -59,6 +70,14 @@ HostOptionsResult ParseHostOptions(const std::vector<std::string>& args) {
     } else if (a == "--data-dir") {
       if (!value(v) || v.empty()) return {std::nullopt, "--data-dir needs a folder"};
       o.DataDir = v;
+    } else if (a == "--size") {
+      if (!value(v) || !ParseSize(v, o.Width, o.Height)) return {std::nullopt, "--size needs WxH, e.g. 1080x1920"};
+    } else if (a == "--screenshot") {
+      if (!value(v) || v.empty()) return {std::nullopt, "--screenshot needs a file path"};
+      o.Screenshot = v;
+    } else if (a == "--scene") {
+      if (!value(v) || v.empty()) return {std::nullopt, "--scene needs a scene name"};
+      o.Scene = v;
     } else {
       return {std::nullopt, "unknown option: " + a};
     }

@@ -16,6 +16,13 @@ struct HostOptions {
   bool SeedGiven = false;
   std::string DataDir;
   bool Help = false;
+  /// Window (or off-screen picture) size in pixels; portrait by default.
+  int Width = 540;
+  int Height = 960;
+  /// Where to write a PNG of the last frame; empty: no screenshot.
+  std::string Screenshot;
+  /// The scene to start in; empty: the host's default scene.
+  std::string Scene;
 };
 
 /// The outcome of reading the command line: the options, or the error text.

@@ -1,22 +1,29 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "app/HostOptions.h"
+#include "content/showcase/Showcase.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/input/EventPump.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
 
 namespace {
 
-// Until the game's scenes arrive, the host shows a small placeholder scene:
-// one object turning slowly, to prove the loop runs.
+// Until the game's scenes arrive, the host starts in a small placeholder
+// scene: one object turning slowly, to prove the loop runs.
 class Spinner : public platform::ComponentOf<Spinner> {
  public:
   void OnUpdate() override { GetTransform().Rotate({0, 1, 0}, 45.0f * platform::Time::Delta()); }
 };
+
+constexpr const char* DefaultScene = "Placeholder";
 
 }  // namespace
 
@@ -37,15 +44,37 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(options.DataDir, ec);
   if (!ec) platform::Log::SetFile(options.DataDir + "/quillmoor.log");
 
+  // Init: window and GL first (headless picks its SDL drivers there), then
+  // the engine and the facilities that plug into its frame.
+  std::unique_ptr<platform::Window> window = platform::Window::Create(
+      {.Width = options.Width, .Height = options.Height, .Headless = options.Headless});
+  if (!window) {
+    std::fprintf(stderr, "quillmoor: cannot open a window%s\n", options.Headless ? "" : " (try --headless)");
+    return 1;
+  }
   platform::Engine engine({.Seed = options.Seed, .DataDir = options.DataDir});
-  engine.Scenes().Register("Placeholder", [](platform::Scene& scene) {
+  platform::EventPump events(engine);
+  platform::RenderSystem renderer(engine);
+  window->AttachTo(engine);
+
+  engine.Scenes().Register(DefaultScene, [](platform::Scene& scene) {
     scene.CreateObject("Spinner").AddComponent<Spinner>();
   });
-  engine.Scenes().Load("Placeholder");
-  platform::Log::Info("quillmoor started" + std::string(options.Headless ? " (headless)" : ""));
+  RegisterShowcase(engine.Scenes());
+  const std::string sceneName = options.Scene.empty() ? DefaultScene : options.Scene;
+  if (!engine.Scenes().Load(sceneName)) {
+    std::fprintf(stderr, "quillmoor: unknown scene: %s\n", sceneName.c_str());
+    return 2;
+  }
+  platform::Log::Info("quillmoor started in " + sceneName + (options.Headless ? " (headless)" : ""));
 
+  // Loop: headless frames are fixed 1/60 s and as fast as the machine goes;
+  // a window runs real time, capped at the target frame rate.
+  const bool screenshot = !options.Screenshot.empty();
+  window->SetKeepLastFrame(screenshot && !options.Frames);
   auto last = std::chrono::steady_clock::now();
-  for (int64_t frame = 0; !options.Frames || frame < *options.Frames; ++frame) {
+  for (int64_t frame = 0; (!options.Frames || frame < *options.Frames) && !window->QuitRequested(); ++frame) {
+    if (screenshot && options.Frames && frame + 1 == *options.Frames) window->SetKeepLastFrame(true);
     if (options.Headless) {
       engine.Frame(1.0 / 60.0);
       continue;
@@ -56,7 +85,16 @@ int main(int argc, char** argv) {
     const auto budget = std::chrono::duration<double>(1.0 / platform::Time::TargetFrameRate());
     std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(budget));
   }
+
+  // Shut down.
+  int status = 0;
+  if (screenshot) {
+    if (window->LastFrame().WritePng(options.Screenshot))
+      platform::Log::Info("screenshot written to " + options.Screenshot);
+    else
+      status = 1;
+  }
   engine.SendAppQuit();
   platform::Log::Info("quillmoor stopped");
-  return 0;
+  return status;
 }

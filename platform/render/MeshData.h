@@ -12,7 +12,10 @@ namespace platform {
 /// `Mesh` uploads. Positions, normals, uvs and colours run in parallel (one
 /// entry per vertex); normals, uvs and colours may be left empty, in which case
 /// the mesh uses an up normal, zero uv and white. Indices list triangles,
-/// three per face, counter-clockwise seen from the front (the outside).
+/// three per face, with corners running counter-clockwise on screen when seen
+/// from the outside; faces seen from behind are culled. Careful: in this y-up,
+/// left-handed world that means cross(b − a, c − a) points *into* the shape
+/// (cross(c − a, b − a) is the outward normal).
 struct MeshData {
   std::vector<glm::vec3> Positions;  ///< object space, world units
   std::vector<glm::vec3> Normals;    ///< unit length, object space
