@@ -197,8 +197,9 @@ void HttpClient::Start(HttpRequest& request) {
     request.Finish(HttpResult::ConnectionError, "could not create a transfer");
     return;
   }
-  const double seconds = std::isfinite(request.settings.TimeoutSeconds) ? request.settings.TimeoutSeconds : 30.0;
-  const long timeoutMs = static_cast<long>(std::clamp(seconds * 1000.0, 1.0, 24.0 * 3600.0 * 1000.0));
+  constexpr double DayMs = 24.0 * 3600.0 * 1000.0;
+  const double ms = request.settings.TimeoutSeconds * 1000.0;
+  const long timeoutMs = static_cast<long>(std::isnan(ms) ? DayMs : std::clamp(ms, 1.0, DayMs));
 
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);

@@ -35,8 +35,9 @@ const char* ToString(HttpResult result);
 /// Limits of one GET.
 struct HttpGetSettings {
   /// Seconds of real time from the start to the last byte; a request still
-  /// running then ends with TimeOut. Values below 1 ms count as 1 ms, so no
-  /// request can wait for ever.
+  /// running then ends with TimeOut. Values below 1 ms count as 1 ms and
+  /// values above a day (or not a number) as a day, so no request can wait
+  /// for ever. The end is noticed at the next poll.
   double TimeoutSeconds = 30.0;
   /// The most body bytes accepted; a longer answer is a ProtocolError.
   std::size_t MaxBodyBytes = 32u << 20;
@@ -94,7 +95,7 @@ class HttpRequest {
 /// for an engine polls itself at the start of each frame (the Input phase),
 /// so a frame-stepped task just waits on the request:
 ///
-///   auto request = HttpClient::Current().Get(url, {.TimeoutSeconds = 30});
+///   auto request = HttpClient::Current().Get(url, 30.0);
 ///   co_await Wait::Until([&] { return request->IsDone(); });
 ///
 /// HTTPS verifies the server against the system's CA store. Redirects are

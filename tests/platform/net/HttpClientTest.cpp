@@ -141,6 +141,14 @@ TEST_F(HttpClientTest, SilentServerEndsAtTheTimeOut) {
   EXPECT_LT(took, 3.0);
 }
 
+TEST_F(HttpClientTest, NoTimeOutMeansTheShortestNotForever) {
+  for (double seconds : {0.0, -1.0}) {
+    SCOPED_TRACE(seconds);
+    auto request = Fetch(loopback.Url("/slow"), WithTimeout(seconds));
+    EXPECT_EQ(request->Result(), HttpResult::TimeOut) << request->Error();
+  }
+}
+
 TEST_F(HttpClientTest, NeverFollowsARedirectOntoTheDisk) {
   auto request = Fetch(loopback.Url("/to-disk"));
   EXPECT_TRUE(request->IsDone());
