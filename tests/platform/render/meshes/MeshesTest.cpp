@@ -33,20 +33,23 @@ glm::dvec3 Corner(const MeshData& mesh, int triangle, int k) {
   return glm::dvec3(mesh.Positions[mesh.Indices[triangle * 3 + k]]);
 }
 
+// The side a triangle is drawn from. The picture is not mirrored (x right,
+// y up, looking along +z), so corners that run counter-clockwise on screen
+// have a right-hand cross product pointing away from the viewer: the front is
+// the other way.
 glm::dvec3 FaceNormal(const MeshData& mesh, int t) {
   const glm::dvec3 a = Corner(mesh, t, 0), b = Corner(mesh, t, 1), c = Corner(mesh, t, 2);
-  return glm::cross(b - a, c - a);
+  return glm::cross(c - a, b - a);
 }
 
 // Generalised winding number: about 1 inside a closed surface whose faces
-// wind counter-clockwise seen from outside, 0 outside, −1 inside one that is
-// turned inside out.
+// front outwards, 0 outside, −1 inside one that is turned inside out.
 double WindingNumber(const MeshData& mesh, glm::dvec3 p) {
   double sum = 0.0;
   for (int t = 0; t < mesh.TriangleCount(); ++t) {
     const glm::dvec3 a = Corner(mesh, t, 0) - p, b = Corner(mesh, t, 1) - p, c = Corner(mesh, t, 2) - p;
     const double la = glm::length(a), lb = glm::length(b), lc = glm::length(c);
-    const double numerator = glm::dot(a, glm::cross(b, c));
+    const double numerator = glm::dot(a, glm::cross(c, b));
     const double denominator = la * lb * lc + glm::dot(a, b) * lc + glm::dot(a, c) * lb + glm::dot(b, c) * la;
     sum += 2.0 * std::atan2(numerator, denominator);
   }

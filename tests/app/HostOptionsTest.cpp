@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "app/HostOptions.h"
+
+namespace {
+
+using quillmoor::ParseHostOptions;
+
+TEST(HostOptionsTest, DefaultsAreAPortraitWindowInTheDefaultScene) {
+  const auto parsed = ParseHostOptions({});
+  ASSERT_TRUE(parsed.Options);
+  EXPECT_FALSE(parsed.Options->Headless);
+  EXPECT_EQ(parsed.Options->Width, 540);
+  EXPECT_EQ(parsed.Options->Height, 960);
+  EXPECT_TRUE(parsed.Options->Screenshot.empty());
+  EXPECT_TRUE(parsed.Options->Scene.empty());
+  EXPECT_FALSE(parsed.Options->Frames);
+}
+
+TEST(HostOptionsTest, ReadsEveryFlag) {
+  const auto parsed = ParseHostOptions({"--headless", "--scene", "Showcase", "--size", "1080x1920", "--frames", "5",
+                                        "--screenshot", "shot.png", "--seed", "7", "--data-dir", "/tmp/q"});
+  ASSERT_TRUE(parsed.Options) << parsed.Error;
+  const quillmoor::HostOptions& o = *parsed.Options;
+  EXPECT_TRUE(o.Headless);
+  EXPECT_EQ(o.Scene, "Showcase");
+  EXPECT_EQ(o.Width, 1080);
+  EXPECT_EQ(o.Height, 1920);
+  EXPECT_EQ(o.Frames, 5);
+  EXPECT_EQ(o.Screenshot, "shot.png");
+  EXPECT_EQ(o.Seed, 7u);
+  EXPECT_TRUE(o.SeedGiven);
+  EXPECT_EQ(o.DataDir, "/tmp/q");
+}
+
+TEST(HostOptionsTest, RejectsBadValuesAndUnknownFlags) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--size"},           {"--size", "1080"},     {"--size", "0x100"},  {"--size", "100x"},
+      {"--size", "-5x10"},  {"--size", "10x10x10"}, {"--screenshot"},     {"--scene"},
+      {"--frames", "-1"},   {"--frames", "many"},   {"--seed"},           {"--data-dir", ""},
+      {"--fullscreen"},     {"Showcase"},
+  };
+  for (const auto& args : bad) {
+    const auto parsed = ParseHostOptions(args);
+    EXPECT_FALSE(parsed.Options) << args[0] << (args.size() > 1 ? " " + args[1] : "");
+    EXPECT_FALSE(parsed.Error.empty());
+  }
+}
+
+TEST(HostOptionsTest, UsageNamesTheNewFlags) {
+  const std::string usage = quillmoor::HostUsage();
+  for (const char* flag : {"--size", "--scene", "--screenshot", "--headless", "--frames"})
+    EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace
