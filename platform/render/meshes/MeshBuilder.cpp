@@ -47,7 +47,9 @@ void MeshBuilder::Triangle(uint32_t a, uint32_t b, uint32_t c, glm::vec3 facing)
   if (glm::dot(cross, cross) < 1e-14f) return;
   // `facing` is given before the transform, like the positions.
   const glm::vec3 worldFacing = normalTransform * facing;
-  if (glm::dot(cross, worldFacing) >= 0.0f) {
+  // Counter-clockwise on screen seen from the front: the right-hand cross
+  // product points away from the front (see the class comment).
+  if (glm::dot(cross, worldFacing) <= 0.0f) {
     mesh.Indices.insert(mesh.Indices.end(), {a, b, c});
   } else {
     mesh.Indices.insert(mesh.Indices.end(), {a, c, b});

@@ -22,6 +22,11 @@ struct ProfilePoint {
 /// through the current transform and painted with the current colour, and
 /// every triangle is wound so that it faces the way its normal points, so the
 /// shapes can be written without minding the winding.
+///
+/// Winding: our picture is not mirrored (x right, y up, the camera looking
+/// along +z), so a face is seen from its front when its corners run
+/// counter-clockwise on screen; the right-hand cross product of its edges
+/// then points away from the viewer, into the shape.
 class MeshBuilder {
  public:
   /// Placement of what is added next (positions and normals).
@@ -32,7 +37,7 @@ class MeshBuilder {
 
   /// Adds one vertex (object space before the transform) and returns its index.
   uint32_t Vertex(glm::vec3 position, glm::vec3 normal, glm::vec2 uv);
-  /// Adds a triangle wound counter-clockwise around `facing`; degenerate
+  /// Adds a triangle whose front is on the `facing` side; degenerate
   /// triangles (no area) are dropped.
   void Triangle(uint32_t a, uint32_t b, uint32_t c, glm::vec3 facing);
   /// A flat quad a-b-c-d (in order around its rim) facing `normal`.
