@@ -21,7 +21,7 @@ void Tick(Buffer& b, float at, float gain, uint32_t seed) {
 
 Buffer Button() {
   Buffer b(0.12f);
-  b.Add(Tone{.Shape = Wave::Sine, .StartHz = 900, .EndHz = 620, .Length = 0.05f, .Gain = 0.8f, .Env = Pluck(0.06f)}, 0);
+  b.Add(Tone{.Shape = Wave::Sine, .StartHz = 900, .EndHz = 620, .Length = 0.09f, .Gain = 0.8f, .Env = Pluck(0.07f), .Glide = 0.05f}, 0);
   Tick(b, 0, 0.5f, 1);
   b.Finish(0.7f);
   return b;
@@ -30,7 +30,7 @@ Buffer Button() {
 Buffer CollectCoin() {
   Buffer b(0.4f);
   b.Add(Tone{.Shape = Wave::Square, .StartHz = Note("B", 5), .Length = 0.07f, .Gain = 0.4f, .Env = Held(0.002f, 0.8f, 0.01f)}, 0);
-  b.Add(Tone{.Shape = Wave::Square, .StartHz = Note("E", 6), .Length = 0.05f, .Gain = 0.4f, .Env = Pluck(0.28f, 0.2f)}, 0.07f);
+  b.Add(Tone{.Shape = Wave::Square, .StartHz = Note("E", 6), .Length = 0.25f, .Gain = 0.4f, .Env = Pluck(0.28f, 0.05f)}, 0.07f);
   b.Bell(Note("E", 6), 0.07f, 0.3f, 0.25f);
   b.LowPass(6000);
   b.Finish(0.75f);
@@ -38,9 +38,9 @@ Buffer CollectCoin() {
 }
 
 Buffer SelectPiece() {
-  Buffer b(0.2f);
-  b.Add(Tone{.Shape = Wave::Sine, .StartHz = 320, .EndHz = 820, .Length = 0.05f, .Gain = 0.8f, .Env = Pluck(0.22f)}, 0);
-  b.Add(Tone{.Shape = Wave::Triangle, .StartHz = 640, .EndHz = 1640, .Length = 0.05f, .Gain = 0.2f, .Env = Pluck(0.08f)}, 0);
+  Buffer b(0.22f);
+  b.Add(Tone{.Shape = Wave::Sine, .StartHz = 320, .EndHz = 820, .Length = 0.16f, .Gain = 0.8f, .Env = Pluck(0.16f), .Glide = 0.05f}, 0);
+  b.Add(Tone{.Shape = Wave::Triangle, .StartHz = 640, .EndHz = 1640, .Length = 0.1f, .Gain = 0.2f, .Env = Pluck(0.08f), .Glide = 0.05f}, 0);
   b.Finish(0.75f);
   return b;
 }
@@ -64,8 +64,8 @@ Buffer BalloonRise() {
 
 Buffer BalloonJump() {
   Buffer b(0.3f);
-  b.Add(Tone{.Shape = Wave::Sine, .StartHz = 420, .EndHz = 1250, .Length = 0.12f, .Gain = 0.7f, .Env = Pluck(0.22f), .VibratoHz = 28,
-             .VibratoDepth = 0.03f},
+  b.Add(Tone{.Shape = Wave::Sine, .StartHz = 420, .EndHz = 1250, .Length = 0.24f, .Gain = 0.7f, .Env = Pluck(0.22f), .VibratoHz = 28,
+             .VibratoDepth = 0.03f, .Glide = 0.12f},
         0);
   b.Add(Noise{.Length = 0.15f, .Gain = 0.3f, .StartHz = 800, .EndHz = 3000, .Resonance = 0.6f, .Env = Pluck(0.15f)}, 0, 3);
   b.Finish(0.7f);
@@ -129,7 +129,7 @@ Buffer FrozenBreak() {
 
 Buffer HammerSmash() {
   Buffer b(0.5f);
-  b.Add(Tone{.Shape = Wave::Sine, .StartHz = 160, .EndHz = 45, .Length = 0.2f, .Gain = 1.0f, .Env = Pluck(0.3f, 0.1f)}, 0);
+  b.Add(Tone{.Shape = Wave::Sine, .StartHz = 160, .EndHz = 45, .Length = 0.35f, .Gain = 1.0f, .Env = Pluck(0.3f, 0.08f), .Glide = 0.2f}, 0);
   b.Add(Noise{.Length = 0.06f, .Gain = 0.8f, .StartHz = 1800, .EndHz = 400, .Resonance = 0.3f, .Env = Pluck(0.1f)}, 0, 8);
   b.Add(Tone{.Shape = Wave::Triangle, .StartHz = 620, .EndHz = 600, .Length = 0.05f, .Gain = 0.15f, .Env = Pluck(0.15f)}, 0.005f);
   b.LowPass(4000);
@@ -247,7 +247,7 @@ Buffer Music() {
       }
       // A soft kick on beats one and three.
       for (int beat : {0, 2})
-        b.Add(Tone{.Shape = Wave::Sine, .StartHz = 110, .EndHz = 45, .Length = 0.08f, .Gain = 0.5f, .Env = Pluck(0.12f, 0.03f)},
+        b.Add(Tone{.Shape = Wave::Sine, .StartHz = 110, .EndHz = 45, .Length = 0.12f, .Gain = 0.5f, .Env = Pluck(0.12f, 0.03f), .Glide = 0.08f},
               barAt + beat * Beat, true);
     }
   }

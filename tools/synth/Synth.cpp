@@ -81,7 +81,7 @@ void Buffer::Add(const Tone& tone, float at, bool wrap) {
   float phase = 0.0f;
   for (size_t i = 0; i < count; ++i) {
     const float t = static_cast<float>(i) / SampleRate;
-    const float glide = std::min(t / tone.Length, 1.0f);
+    const float glide = std::min(t / (tone.Glide > 0.0f ? tone.Glide : tone.Length), 1.0f);
     float hz = tone.StartHz * std::pow(endHz / tone.StartHz, glide);
     if (tone.VibratoHz > 0.0f) hz *= 1.0f + tone.VibratoDepth * std::sin(TwoPi * tone.VibratoHz * t);
     phase += TwoPi * hz / SampleRate;

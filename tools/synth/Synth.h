@@ -30,17 +30,21 @@ struct Envelope {
   float Tail(float length) const { return length + Release; }
 };
 
-/// One tone: frequency gliding (exponentially) from Start to End hertz over
-/// the note, optional vibrato, an envelope and a gain.
+/// One tone: frequency gliding (exponentially) from Start to End hertz,
+/// optional vibrato, an envelope and a gain.
 struct Tone {
   Wave Shape = Wave::Sine;
   float StartHz = 440.0f;
   float EndHz = 0.0f;  // 0: no glide
+  /// Seconds until the release starts.
   float Length = 0.2f;
   float Gain = 0.5f;
   Envelope Env;
   float VibratoHz = 0.0f;
   float VibratoDepth = 0.0f;  // fraction of the frequency
+  /// Seconds the glide takes; 0: the whole length. A pluck rings long after
+  /// its quick pitch bend.
+  float Glide = 0.0f;
 };
 
 /// Noise shaped by a band-pass whose centre sweeps from Start to End hertz.
