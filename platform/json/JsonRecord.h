@@ -150,7 +150,7 @@ bool Decode(const JsonValue& value, T& out, Failure& error) {
     if (value.is_number_unsigned()) {
       const uint64_t u = value.get<uint64_t>();
       if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) {
-        error.Message = "integer " + std::to_string(u) + " out of range";
+        error.Message = std::string("integer ") + std::to_string(u) + " out of range";
         return false;
       }
       out = static_cast<T>(u);
@@ -158,7 +158,7 @@ bool Decode(const JsonValue& value, T& out, Failure& error) {
     }
     const int64_t s = value.get<int64_t>();
     if (!std::in_range<T>(s)) {
-      error.Message = "integer " + std::to_string(s) + " out of range";
+      error.Message = std::string("integer ") + std::to_string(s) + " out of range";
       return false;
     }
     out = static_cast<T>(s);

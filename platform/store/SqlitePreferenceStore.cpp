@@ -252,7 +252,9 @@ std::string MoveAsideBadFile(const std::string& path, std::string& error) {
   std::string base;
   std::error_code ec;
   for (int attempt = 1;; ++attempt) {
-    base = path + ".bad-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+    base = path;
+    base.append(".bad-").append(stamp);
+    if (attempt > 1) base.append("-").append(std::to_string(attempt));
     if (!fs::exists(base, ec) && !fs::exists(base + "-wal", ec) && !fs::exists(base + "-shm", ec)) break;
     if (attempt > 1000) {
       error = "no free name to move it to";

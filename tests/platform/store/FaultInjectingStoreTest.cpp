@@ -12,7 +12,7 @@ namespace {
 std::vector<int> FailingCalls(FaultInjectingStore& store, StoreOp op, int count) {
   std::vector<int> failed;
   for (int i = 1; i <= count; ++i) {
-    const std::string key = "k" + std::to_string(i);
+    const std::string key = std::string("k") + std::to_string(i);
     StoreStatus status;
     switch (op) {
       case StoreOp::Set: status = store.SetString(key, "v"); break;

@@ -106,7 +106,7 @@ TEST(SqlitePreferenceStore, FlushedWritesSurviveSigkill) {
       auto store = std::move(SqlitePreferenceStore::Open(path).Store);
       if (!store) _exit(3);
       for (int i = 0;; ++i) {
-        if (!store->SetString("key" + std::to_string(i), "value" + std::to_string(i) + std::string(200, 'p'))) _exit(4);
+        if (!store->SetString(std::string("key") + std::to_string(i), std::string("value") + std::to_string(i) + std::string(200, 'p'))) _exit(4);
         // Some writes stay unflushed at any moment, as in the game.
         if (i % 3 == 2) {
           if (!store->Flush()) _exit(5);
@@ -138,7 +138,7 @@ TEST(SqlitePreferenceStore, FlushedWritesSurviveSigkill) {
     auto opened = SqlitePreferenceStore::Open(path);
     ASSERT_TRUE(opened.Store) << opened.Error;
     for (int i = 0; i <= lastFlushed; ++i) {
-      ASSERT_EQ(opened.Store->GetString("key" + std::to_string(i)), "value" + std::to_string(i) + std::string(200, 'p'))
+      ASSERT_EQ(opened.Store->GetString(std::string("key") + std::to_string(i)), std::string("value") + std::to_string(i) + std::string(200, 'p'))
           << "round " << round << ", key " << i << " of " << lastFlushed;
     }
   }
@@ -248,8 +248,8 @@ TEST(SqlitePreferenceStore, MovingAsideNeverOverwritesAnEarlierKeptFile) {
   const std::string path = folder.File("prefs.sqlite3");
   std::vector<std::string> kept;
   for (int i = 0; i < 3; ++i) {
-    WriteBytes(path, "bad " + std::to_string(i));
-    WriteBytes(path + "-wal", "wal " + std::to_string(i));
+    WriteBytes(path, std::string("bad ") + std::to_string(i));
+    WriteBytes(path + "-wal", std::string("wal ") + std::to_string(i));
     std::string error;
     kept.push_back(MoveAsideBadFile(path, error));
     ASSERT_FALSE(kept.back().empty()) << error;
@@ -257,8 +257,8 @@ TEST(SqlitePreferenceStore, MovingAsideNeverOverwritesAnEarlierKeptFile) {
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(ReadBytes(kept[i]), "bad " + std::to_string(i));
-    EXPECT_EQ(ReadBytes(kept[i] + "-wal"), "wal " + std::to_string(i));
+    EXPECT_EQ(ReadBytes(kept[i]), std::string("bad ") + std::to_string(i));
+    EXPECT_EQ(ReadBytes(kept[i] + "-wal"), std::string("wal ") + std::to_string(i));
     EXPECT_EQ(kept[i].rfind(path + ".bad-", 0), 0u) << kept[i];
   }
   EXPECT_EQ(FilesIn(folder.Path()).size(), 6u);
