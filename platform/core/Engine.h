@@ -106,18 +106,20 @@ class Engine {
 
   EngineSettings settings;
   FrameClock clock;
-  TaskScheduler tasks;
-  SceneManager scenes;
-  TemplateLibrary templates;
-  double fixedAccumulator = 0.0;
-  bool inFrame = false;
-
+  // Declared before the scenes so they outlive them: scene services (the
+  // physics world, ...) remove their hooks as the scenes are torn down.
   struct Hook {
     int Id;
     std::function<void()> Fn;
   };
   std::vector<Hook> hooks[static_cast<int>(FramePhase::Count)];
   int nextHookId = 1;
+
+  TaskScheduler tasks;
+  SceneManager scenes;
+  TemplateLibrary templates;
+  double fixedAccumulator = 0.0;
+  bool inFrame = false;
 
   std::vector<Component*> updateList;   // null entries: disabled since
   std::vector<Component*> pendingAdd;   // enabled since the last update phase
