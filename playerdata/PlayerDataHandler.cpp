@@ -1,6 +1,7 @@
 #include "playerdata/PlayerDataHandler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <utility>
@@ -36,6 +37,24 @@ struct DecodedText {
 DecodedText& LastDecoded() {
   static DecodedText last;
   return last;
+}
+
+// After a verified save the written document is what the next read would
+// decode, so it is remembered with its text, except where writing is lossy:
+// a float with no JSON form (written as null, read back as the default) or a
+// string that was not valid UTF-8 (its bad bytes written as U+FFFD, which is
+// looked for in the text; a real U+FFFD merely skips the shortcut).
+void RememberSaved(std::string text, const PlayerData& document) {
+  DecodedText& last = LastDecoded();
+  last.Valid = false;
+  if (!std::isfinite(document.SoundValue) || !std::isfinite(document.MusicValue)) return;
+  if (text.find("\xEF\xBF\xBD") != std::string::npos) return;
+  last.Text = std::move(text);
+  last.Document = document;
+  last.Error.clear();
+  last.BackupKey.clear();
+  last.CopyFailureReported = false;
+  last.Valid = true;
 }
 
 std::function<int32_t()>& InitialCoinsSource() {
@@ -242,6 +261,7 @@ bool PlayerDataHandler::TrySaveData(PlayerData& document, bool notify) {
     Log::Error("[PlayerData] save verification failed");
     return false;
   }
+  RememberSaved(std::move(text), document);
   if (notify && !SuppressNotifications) DataSaved.Raise();
   return true;
 }

@@ -17,8 +17,9 @@ namespace quillmoor {
 /// removing DataSaved subscribers.
 ///
 /// The handler keeps no document of its own. It remembers the last stored
-/// text it decoded together with the result, so reading an unchanged store
-/// costs one read and one text comparison instead of a full decode.
+/// text it decoded or saved together with the document it stands for, so
+/// reading an unchanged store costs one read and one text comparison instead
+/// of a full decode.
 class PlayerDataHandler {
  public:
   PlayerDataHandler() = delete;

@@ -162,6 +162,23 @@ TEST_F(PlayerDataHandlerTest, GettersFollowTheStoreWhenAnotherWriterChangesIt) {
   EXPECT_FALSE(H::HasData());
 }
 
+// Getters answer what the stored text reads as, also right after a save whose
+// writing was lossy.
+TEST_F(PlayerDataHandlerTest, GettersAfterASaveReadWhatWasStored) {
+  PlayerData document = H::CreateDefaultData();
+  document.SoundValue = std::numeric_limits<float>::quiet_NaN();
+  document.UserName = "Ann\xFF";
+  ASSERT_TRUE(H::TrySaveData(document, false));
+  EXPECT_EQ(H::GetSoundValue(), 1.0f) << "a NaN volume has no JSON form and reads back as the default";
+  EXPECT_EQ(H::GetUserName(), "Ann\xEF\xBF\xBD");
+
+  document.SoundValue = 0.75f;
+  document.UserName = "Ann";
+  ASSERT_TRUE(H::TrySaveData(document, false));
+  EXPECT_EQ(H::GetSoundValue(), 0.75f);
+  EXPECT_EQ(H::GetUserName(), "Ann");
+}
+
 TEST_F(PlayerDataHandlerTest, StarKeepsTheBestResultPerLevel) {
   EXPECT_EQ(H::GetStar(5), 0);
   H::UpdateStar(5, 2);
