@@ -96,15 +96,11 @@ void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 
 void Transform::MarkDirty() {
-  // Iterative walk: deep hierarchies must not overflow the stack.
-  std::vector<Transform*> stack{this};
-  while (!stack.empty()) {
-    Transform* t = stack.back();
-    stack.pop_back();
-    t->dirty = true;
-    ++t->version;
-    stack.insert(stack.end(), t->children.begin(), t->children.end());
-  }
+  // Called on every pose change (physics writes back each body every step), so
+  // no allocation here; scene hierarchies are shallow enough to recurse.
+  dirty = true;
+  ++version;
+  for (Transform* child : children) child->MarkDirty();
 }
 
 void Transform::SetLocalPosition(glm::vec3 p) {
