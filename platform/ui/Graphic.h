@@ -45,8 +45,6 @@ class Graphic : public Component {
   void SetColor(glm::vec4 value);
   /// Whether the UI hit test sees this graphic.
   bool RaycastTarget = true;
-  /// Kept for authored settings; the canvas has no masks, so it changes nothing.
-  bool Maskable = true;
 
   /// A multiplier controls set for their states (pressed, disabled); runtime only.
   glm::vec4 Tint() const { return tint; }
@@ -65,7 +63,7 @@ class Graphic : public Component {
  protected:
   Graphic() = default;
   Graphic(const Graphic& other)
-      : Component(other), RaycastTarget(other.RaycastTarget), Maskable(other.Maskable), color(other.color) {}
+      : Component(other), RaycastTarget(other.RaycastTarget), color(other.color) {}
   /// Fills the mesh for the rectangle (x, y, w, h); the default is one quad.
   virtual void OnPopulateMesh(UiMesh& mesh, glm::vec4 rect);
 
