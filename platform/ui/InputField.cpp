@@ -143,38 +143,41 @@ void InputField::OnKeyDown(SDL_Keycode key, bool ctrl) {
 }
 
 void InputField::Refresh() {
-  if (TextComponent) TextComponent->SetText(text);
-  if (Placeholder) Placeholder->SetEnabled(text.empty());
+  if (Text* label = TextComponent.Get()) label->SetText(text);
+  if (Graphic* placeholder = Placeholder.Get()) placeholder->SetEnabled(text.empty());
   PlaceCaret();
 }
 
 void InputField::PlaceCaret() {
+  Text* label = TextComponent.Get();
+  RectTransform* caretRect = Caret.Get();
+  RectTransform* selectionRect = Selection.Get();
   const bool blinkOn =
       CaretBlinkRate <= 0.0f ||
       std::fmod(Time::UnscaledSinceStart() - focusedAt, 1.0 / CaretBlinkRate) < 0.5 / CaretBlinkRate;
   const auto show = [](RectTransform* r, bool visible) {
     if (r && r->Owner().ActiveSelf() != visible) r->Owner().SetActive(visible);
   };
-  const bool showCaret = focused && blinkOn && !HasSelection() && TextComponent;
-  const bool showSelection = focused && HasSelection() && TextComponent;
-  show(Caret, showCaret);
-  show(Selection, showSelection);
-  if (!TextComponent || (!showCaret && !showSelection)) return;
+  const bool showCaret = focused && blinkOn && !HasSelection() && label;
+  const bool showSelection = focused && HasSelection() && label;
+  show(caretRect, showCaret);
+  show(selectionRect, showSelection);
+  if (!label || (!showCaret && !showSelection)) return;
 
   // Both graphics are children of the label anchored at its bottom-left, so
   // their positions are measured from that corner.
-  const glm::vec4 labelRect = TextComponent->LocalRect();
+  const glm::vec4 labelRect = label->LocalRect();
   const glm::vec2 corner{labelRect.x, labelRect.y};
-  if (showCaret && Caret) {
-    const glm::vec3 at = TextComponent->CaretPosition(caret);
-    Caret->Place({0.0f, 0.0f}, {0.5f, 0.0f}, glm::vec2(at) - corner, {CaretWidth, at.z});
+  if (showCaret && caretRect) {
+    const glm::vec3 at = label->CaretPosition(caret);
+    caretRect->Place({0.0f, 0.0f}, {0.5f, 0.0f}, glm::vec2(at) - corner, {CaretWidth, at.z});
   }
-  if (showSelection && Selection) {
-    const glm::vec3 from = TextComponent->CaretPosition(std::min(caret, anchor));
-    glm::vec3 to = TextComponent->CaretPosition(std::max(caret, anchor));
+  if (showSelection && selectionRect) {
+    const glm::vec3 from = label->CaretPosition(std::min(caret, anchor));
+    glm::vec3 to = label->CaretPosition(std::max(caret, anchor));
     // A selection over several lines is shown on its first line, to the edge.
     if (to.y != from.y) to.x = labelRect.x + labelRect.z;
-    Selection->Place({0.0f, 0.0f}, {0.0f, 0.0f}, glm::vec2(from) - corner, {to.x - from.x, from.z});
+    selectionRect->Place({0.0f, 0.0f}, {0.0f, 0.0f}, glm::vec2(from) - corner, {to.x - from.x, from.z});
   }
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 #include <string>
 
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 
 namespace platform {
-
-class Text;
-class RectTransform;
 
 /// A one-label text input. Pressing it focuses it: the keyboard opens (SDL
 /// text input) and the whole text is selected; typed text replaces the
@@ -23,15 +22,15 @@ class InputField : public ComponentOf<InputField, Selectable> {
   int CharacterLimit = 0;
 
   /// The label that shows the text.
-  Text* TextComponent = nullptr;
+  Ref<Text> TextComponent;
   /// Shown while the text is empty.
-  Graphic* Placeholder = nullptr;
+  Ref<Graphic> Placeholder;
   /// A graphic placed at the caret while focused (a child of the label's
   /// object, anchored at its bottom-left); optional.
-  RectTransform* Caret = nullptr;
+  Ref<RectTransform> Caret;
   /// A graphic stretched over the selection on the caret's line; optional,
   /// same placement rules as the caret.
-  RectTransform* Selection = nullptr;
+  Ref<RectTransform> Selection;
   /// Caret blinks per second (0: steady).
   float CaretBlinkRate = 1.7f;
 

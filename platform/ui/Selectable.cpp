@@ -35,11 +35,12 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::RefreshTint() {
-  if (!TargetGraphic) return;
+  Graphic* target = TargetGraphic.Get();
+  if (!target) return;
   if (!IsInteractable())
-    TargetGraphic->SetTint(DisabledColor);
+    target->SetTint(DisabledColor);
   else
-    TargetGraphic->SetTint(isPressed ? PressedColor : NormalColor);
+    target->SetTint(isPressed ? PressedColor : NormalColor);
 }
 
 void Selectable::RemapReferences(const CloneMap& map) { TargetGraphic = map.Map(TargetGraphic); }

@@ -2,12 +2,13 @@
 #include <glm/vec4.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Signal.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
 
 namespace platform {
 
-class Graphic;
 class CloneMap;
 
 /// A notification owned by a component. A cloned component starts with no
@@ -31,7 +32,7 @@ class Selectable : public Component {
   bool IsInteractable() const;
 
   /// The graphic tinted by the state; usually the control's own image.
-  Graphic* TargetGraphic = nullptr;
+  Ref<Graphic> TargetGraphic;
   glm::vec4 NormalColor{1.0f};
   glm::vec4 PressedColor{0.78f, 0.78f, 0.78f, 1.0f};
   glm::vec4 DisabledColor{0.78f, 0.78f, 0.78f, 0.5f};

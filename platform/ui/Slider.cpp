@@ -43,14 +43,14 @@ void Slider::Set(float v, bool notify) {
 
 void Slider::UpdateVisuals() {
   const float t = NormalizedValue();
-  if (FillRect) {
-    FillRect->SetAnchors({0.0f, 0.0f}, {t, 1.0f});
-    FillRect->SetSizeDelta({0.0f, 0.0f});
-    FillRect->SetAnchoredPosition({0.0f, 0.0f});
+  if (RectTransform* fill = FillRect.Get()) {
+    fill->SetAnchors({0.0f, 0.0f}, {t, 1.0f});
+    fill->SetSizeDelta({0.0f, 0.0f});
+    fill->SetAnchoredPosition({0.0f, 0.0f});
   }
-  if (HandleRect) {
-    HandleRect->SetAnchors({t, 0.0f}, {t, 1.0f});
-    HandleRect->SetAnchoredPosition({0.0f, 0.0f});
+  if (RectTransform* handle = HandleRect.Get()) {
+    handle->SetAnchors({t, 0.0f}, {t, 1.0f});
+    handle->SetAnchoredPosition({0.0f, 0.0f});
   }
 }
 
@@ -58,8 +58,8 @@ void Slider::FollowPointer(glm::vec2 screenPoint) {
   // The slide area: the fill's parent when there is one, so the track may be
   // inset from the slider's own rectangle.
   const RectTransform* area = nullptr;
-  if (FillRect && FillRect->GetTransform().Parent())
-    area = FillRect->GetTransform().Parent()->Object().GetComponent<RectTransform>();
+  if (RectTransform* fill = FillRect.Get(); fill && fill->GetTransform().Parent())
+    area = fill->GetTransform().Parent()->Object().GetComponent<RectTransform>();
   if (!area) area = GetComponent<RectTransform>();
   if (!area) return;
   const RectGeometry g = area->Resolve();

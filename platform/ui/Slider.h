@@ -1,9 +1,8 @@
 #pragma once
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
 namespace platform {
-
-class RectTransform;
 
 /// A horizontal slider between a minimum and a maximum, dragged with the
 /// pointer: a press or drag puts the value where the pointer is along the
@@ -27,8 +26,8 @@ class Slider : public ComponentOf<Slider, Selectable> {
   float NormalizedValue() const;
   void SetNormalizedValue(float t);
 
-  RectTransform* FillRect = nullptr;
-  RectTransform* HandleRect = nullptr;
+  Ref<RectTransform> FillRect;
+  Ref<RectTransform> HandleRect;
 
   /// Raised with the new value whenever it changes.
   UiEvent<float> OnValueChanged;

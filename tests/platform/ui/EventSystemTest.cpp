@@ -211,6 +211,29 @@ TEST_F(EventSystemTest, SliderFollowsPressAndDragAlongItsTrack) {
   EXPECT_FLOAT_EQ(changes.back(), 3.0f);
 }
 
+TEST_F(EventSystemTest, ClonedControlsPointIntoTheirOwnCopy) {
+  Image& image = MakeImage("Button", *canvas, {0, 0}, {300, 120});
+  auto& button = image.Owner().AddComponent<Button>();
+  button.TargetGraphic = &image;
+  int originalClicks = 0;
+  button.OnClick.Connect([&] { ++originalClicks; });
+
+  SceneObject& copy = engine.Instantiate(image.Owner(), &canvas->Transform());
+  auto* copied = copy.GetComponent<Button>();
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->TargetGraphic.Get(), copy.GetComponent<Image>());
+  EXPECT_EQ(copied->OnClick.Count(), 0) << "a clone is wired by whoever made it";
+  int copyClicks = 0;
+  copied->OnClick.Connect([&] { ++copyClicks; });
+  Tap(Centre);  // the copy is the later sibling, so it is on top
+  EXPECT_EQ(copyClicks, 1);
+  EXPECT_EQ(originalClicks, 0);
+
+  Engine::Current().DestroyImmediate(copy);
+  Tap(Centre);
+  EXPECT_EQ(originalClicks, 1);
+}
+
 class InputFieldTest : public EventSystemTest {
  protected:
   void SetUp() override {
