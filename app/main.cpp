@@ -44,15 +44,16 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(options.DataDir, ec);
   if (!ec) platform::Log::SetFile(options.DataDir + "/quillmoor.log");
 
-  // Init: window and GL first (headless picks its SDL drivers there), then
-  // the engine and the facilities that plug into its frame.
+  // Init: the engine, the window and its GL context (headless picks its SDL
+  // drivers there), then the facilities that plug into the frame. They are
+  // torn down in reverse, the engine last, since they unhook from it.
+  platform::Engine engine({.Seed = options.Seed, .DataDir = options.DataDir});
   std::unique_ptr<platform::Window> window = platform::Window::Create(
       {.Width = options.Width, .Height = options.Height, .Headless = options.Headless});
   if (!window) {
     std::fprintf(stderr, "quillmoor: cannot open a window%s\n", options.Headless ? "" : " (try --headless)");
     return 1;
   }
-  platform::Engine engine({.Seed = options.Seed, .DataDir = options.DataDir});
   platform::EventPump events(engine);
   platform::RenderSystem renderer(engine);
   window->AttachTo(engine);

@@ -10,7 +10,7 @@ namespace platform {
 /// An 8-bit RGBA picture held in memory, rows stored top to bottom (the order
 /// PNG files use). Pixel() takes screen coordinates: x from the left, y from
 /// the bottom, like every other screen point in the engine.
-struct Image {
+struct Bitmap {
   int Width = 0;
   int Height = 0;
   std::vector<uint8_t> Rgba;  ///< Width × Height × 4 bytes

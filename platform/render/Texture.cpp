@@ -6,7 +6,7 @@
 
 namespace platform {
 
-Texture::Texture(Image value, bool smoothSampling) : image(std::move(value)), smooth(smoothSampling) {}
+Texture::Texture(Bitmap value, bool smoothSampling) : image(std::move(value)), smooth(smoothSampling) {}
 
 Texture::~Texture() {
   if (id && generation == gl::ContextGeneration() && gl::HasContext()) glDeleteTextures(1, &id);
@@ -27,7 +27,7 @@ bool Texture::Bind() const {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  // Image rows run top to bottom while GL's run bottom to top, so a uv of
+  // Bitmap rows run top to bottom while GL's run bottom to top, so a uv of
   // (0, 1) samples the picture's top-left: what mesh builders expect.
   std::vector<uint8_t> flipped(image.Rgba.size());
   const size_t row = static_cast<size_t>(image.Width) * 4;
@@ -40,7 +40,7 @@ bool Texture::Bind() const {
 }
 
 const Texture& Texture::White() {
-  static const Texture white(Image{1, 1, {255, 255, 255, 255}}, false);
+  static const Texture white(Bitmap{1, 1, {255, 255, 255, 255}}, false);
   return white;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 
 namespace platform {
 
@@ -10,14 +10,14 @@ namespace platform {
 class Texture {
  public:
   /// Smooth (linear) or blocky (nearest) sampling; edges always clamp.
-  explicit Texture(Image image, bool smooth = true);
+  explicit Texture(Bitmap image, bool smooth = true);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
   int Width() const { return image.Width; }
   int Height() const { return image.Height; }
-  const Image& Pixels() const { return image; }
+  const Bitmap& Pixels() const { return image; }
 
   /// Binds to texture unit 0; false without a GL context.
   bool Bind() const;
@@ -25,7 +25,7 @@ class Texture {
   static const Texture& White();
 
  private:
-  Image image;
+  Bitmap image;
   bool smooth;
   mutable unsigned id = 0;
   mutable uint64_t generation = 0;

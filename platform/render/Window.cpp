@@ -108,9 +108,9 @@ void Window::Present() {
   SDL_GL_SwapWindow(window);
 }
 
-Image Window::ReadFrame() const {
+Bitmap Window::ReadFrame() const {
   const glm::ivec2 size = Size();
-  Image image;
+  Bitmap image;
   image.Width = size.x;
   image.Height = size.y;
   image.Rgba.resize(static_cast<size_t>(size.x) * static_cast<size_t>(size.y) * 4);

@@ -4,7 +4,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -49,18 +49,19 @@ class Window {
   bool QuitRequested() const { return quitRequested; }
   void RequestQuit() { quitRequested = true; }
 
-  /// Registers Present() in the engine's Present phase (removed with the window).
+  /// Registers Present() in the engine's Present phase. Careful: the hook is
+  /// removed when the window goes, so the window must go before the engine.
   void AttachTo(Engine& engine);
   /// Shows the frame drawn so far; keeps a copy of it first when asked to.
   void Present();
 
   /// Reads back what has been drawn since the last present.
-  Image ReadFrame() const;
+  Bitmap ReadFrame() const;
   /// When on, every Present keeps a copy of the frame it shows (costly: a
   /// full read-back). Turn it on before the frame you want to keep.
   void SetKeepLastFrame(bool keep) { keepLastFrame = keep; }
   /// The frame kept by the last Present (empty when none was kept).
-  const Image& LastFrame() const { return lastFrame; }
+  const Bitmap& LastFrame() const { return lastFrame; }
 
  private:
   Window() = default;
@@ -71,7 +72,7 @@ class Window {
   bool headless = false;
   bool quitRequested = false;
   bool keepLastFrame = false;
-  Image lastFrame;
+  Bitmap lastFrame;
   Engine* attached = nullptr;
   int presentHook = 0;
   int eventListener = 0;

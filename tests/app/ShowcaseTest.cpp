@@ -19,7 +19,7 @@ float Similarity(glm::vec3 a, glm::vec3 b) { return glm::dot(glm::normalize(a), 
 TEST_F(ShowcaseTest, EachShapeShowsItsPropertyBlockColourAtItsProjectedCentre) {
   quillmoor::RegisterShowcase(engine.Scenes());
   ASSERT_TRUE(engine.Scenes().Load(quillmoor::ShowcaseSceneName));
-  const platform::Image& frame = DrawFrame();
+  const platform::Bitmap& frame = DrawFrame();
   ASSERT_EQ(frame.Width, 1080);
   ASSERT_EQ(frame.Height, 1920);
   platform::Camera* camera = platform::Camera::Main();
@@ -55,7 +55,7 @@ TEST_F(ShowcaseTest, EachShapeShowsItsPropertyBlockColourAtItsProjectedCentre) {
 TEST_F(ShowcaseTest, BackgroundRunsFromBottomColourToTopColour) {
   const quillmoor::ShowcaseWorld world = quillmoor::AddShowcaseWorld(Scene());
   ASSERT_TRUE(world.Background);
-  const platform::Image& frame = DrawFrame();
+  const platform::Bitmap& frame = DrawFrame();
   EXPECT_TRUE(rendertest::ColourNear(frame.Pixel(20, 1919), world.Background->GetColor("_TopColor"), 3));
   EXPECT_TRUE(rendertest::ColourNear(frame.Pixel(1060, 0), world.Background->GetColor("_BottomColor"), 3));
 }

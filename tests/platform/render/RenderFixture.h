@@ -5,17 +5,22 @@
 
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Image.h"  // the old picture name, still used by the effects and overlay tests
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "tests/support/EngineFixture.h"
 
 namespace rendertest {
 
+/// Keeps the software GL driver loaded for the whole run (see GlDriverLeaks.cpp).
+void PinGlDriver();
+
 /// An off-screen window, the 3D pass and a camera at the origin looking along
 /// +z. Frames keep their picture for LastFrame().
 class RenderTest : public testsupport::EngineTest {
  protected:
   void OpenWindow(int width, int height) {
+    PinGlDriver();
     window = platform::Window::Create({.Width = width, .Height = height, .Headless = true});
     ASSERT_NE(window, nullptr) << "the software GL driver must be available headless";
     renderer = std::make_unique<platform::RenderSystem>(engine);
@@ -29,7 +34,7 @@ class RenderTest : public testsupport::EngineTest {
     platform::Screen::SetSize(540, 960);
   }
   platform::Camera& AddCamera() { return Create("Camera").AddComponent<platform::Camera>(); }
-  const platform::Image& DrawFrame() {
+  const platform::Bitmap& DrawFrame() {
     engine.RunFrames(1);
     return window->LastFrame();
   }

@@ -26,7 +26,7 @@ class RenderSystemTest : public rendertest::RenderTest {
     o.Transform().SetPosition(position);
     return o.AddComponent<platform::MeshRenderer>(mesh, material);
   }
-  glm::u8vec4 PixelAt(const platform::Image& image, const platform::Camera& camera, glm::vec3 world) {
+  glm::u8vec4 PixelAt(const platform::Bitmap& image, const platform::Camera& camera, glm::vec3 world) {
     const glm::vec3 p = camera.WorldToScreenPoint(world);
     return image.Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
   }
@@ -79,7 +79,7 @@ TEST_F(RenderSystemTest, EachInstanceShowsItsOwnPropertyBlockColour) {
     scratch.SetColor("_Color", c.Colour);
     if (c.HasBlock) r.SetPropertyBlock(scratch);
   }
-  const platform::Image& frame = DrawFrame();
+  const platform::Bitmap& frame = DrawFrame();
   ASSERT_EQ(renderer->Stats().DrawCalls, 1);
   for (const Case& c : cases) EXPECT_TRUE(rendertest::ColourNear(PixelAt(frame, camera, c.Position), c.Colour, 1));
 }
@@ -90,7 +90,7 @@ TEST_F(RenderSystemTest, FacesSeenFromBehindAreNotDrawn) {
   const auto material = std::make_shared<platform::Material>(platform::Shaders::Unlit());
   AddQuad({-1, 0, 5}, FacingQuad(false), material);
   AddQuad({1, 0, 5}, FacingQuad(true), material);
-  const platform::Image& frame = DrawFrame();
+  const platform::Bitmap& frame = DrawFrame();
   EXPECT_TRUE(rendertest::ColourNear(PixelAt(frame, camera, {-1, 0, 5}), glm::vec4(1), 1));
   EXPECT_TRUE(rendertest::ColourNear(PixelAt(frame, camera, {1, 0, 5}), glm::vec4(0, 0, 0, 1), 1));
 }
@@ -105,7 +105,7 @@ TEST_F(RenderSystemTest, BackgroundIsAVerticalGradientBehindTheScene) {
   Scene().Service<platform::RenderSettings>().Background = background;
   AddQuad({0, 0, 5}, FacingQuad(), std::make_shared<platform::Material>(platform::Shaders::Unlit()));
 
-  const platform::Image& frame = DrawFrame();
+  const platform::Bitmap& frame = DrawFrame();
   const int w = frame.Width;
   const int h = frame.Height;
   EXPECT_TRUE(rendertest::ColourNear(frame.Pixel(5, h - 1), top, 3));
@@ -127,7 +127,7 @@ TEST_F(RenderSystemTest, WindowSetsTheScreenSizeAndHearsQuit) {
 
 TEST_F(RenderSystemTest, NoCameraClearsAndDrawsNothing) {
   AddQuad({0, 0, 5}, FacingQuad(), std::make_shared<platform::Material>(platform::Shaders::Unlit()));
-  const platform::Image& frame = DrawFrame();
+  const platform::Bitmap& frame = DrawFrame();
   EXPECT_EQ(renderer->Stats().DrawCalls, 0);
   EXPECT_TRUE(rendertest::ColourNear(frame.Pixel(80, 120), glm::vec4(0, 0, 0, 1), 0));
 }
