@@ -4,6 +4,8 @@
 #include <memory>
 #include <thread>
 
+#include <imgui/imgui.h>
+
 #include "app/HostOptions.h"
 #include "content/showcase/Showcase.h"
 #include "platform/core/Component.h"
@@ -11,19 +13,18 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/EventPump.h"
+#include "platform/net/HttpClient.h"
+#include "platform/render/overlay/Overlay.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/ui/UiRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 
 namespace {
 
-// Until the game's scenes arrive, the host starts in a small placeholder
-// scene: one object turning slowly, to prove the loop runs.
-class Spinner : public platform::ComponentOf<Spinner> {
- public:
-  void OnUpdate() override { GetTransform().Rotate({0, 1, 0}, 45.0f * platform::Time::Delta()); }
-};
-
-constexpr const char* DefaultScene = "Placeholder";
+// Until the game's scenes arrive the host starts in the showcase, which
+// shows every facility of the engine layer at work.
+constexpr const char* DefaultScene = quillmoor::ShowcaseSceneName;
 
 }  // namespace
 
@@ -57,10 +58,24 @@ int main(int argc, char** argv) {
   platform::EventPump events(engine);
   platform::RenderSystem renderer(engine);
   window->AttachTo(engine);
+  platform::Overlay overlay(engine);
+  platform::HttpClient http(engine);
 
-  engine.Scenes().Register(DefaultScene, [](platform::Scene& scene) {
-    scene.CreateObject("Spinner").AddComponent<Spinner>();
-  });
+  // Saves: the preference store in the data folder, or memory when it cannot
+  // be used; then the player hears once that progress will not be kept.
+  platform::Prefs::OpenInDataDir(options.DataDir);
+  int noticePanel = 0;
+  if (const auto warning = platform::Prefs::TakeUnsavedWarning()) {
+    platform::Log::Warning(*warning);
+    noticePanel = overlay.AddPanel([text = *warning] {
+      if (platform::Time::UnscaledSinceStart() > 8.0) return;
+      ImGui::SetNextWindowPos(ImVec2(16, 120), ImGuiCond_FirstUseEver);
+      ImGui::Begin("Saving", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse);
+      ImGui::TextUnformatted(text.c_str());
+      ImGui::End();
+    });
+  }
+
   RegisterShowcase(engine.Scenes());
   const std::string sceneName = options.Scene.empty() ? DefaultScene : options.Scene;
   if (!engine.Scenes().Load(sceneName)) {
@@ -96,6 +111,9 @@ int main(int argc, char** argv) {
       status = 1;
   }
   engine.SendAppQuit();
+  if (noticePanel) overlay.RemovePanel(noticePanel);
+  platform::Prefs::Flush();
+  platform::UiRenderer::ReleaseGraphicsResources();
   platform::Log::Info("quillmoor stopped");
   return status;
 }

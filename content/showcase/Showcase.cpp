@@ -1,13 +1,16 @@
 #include "content/showcase/Showcase.h"
 
+#include "content/showcase/ShowcaseOverlay.h"
+#include "content/showcase/ShowcaseUi.h"
 #include "platform/core/SceneManager.h"
 
 namespace quillmoor {
 
 void BuildShowcase(platform::Scene& scene) {
-  const ShowcaseWorld world = AddShowcaseWorld(scene);
-  (void)world;
-  // The UI and overlay parts join here, one call each, drawn over the world.
+  AddShowcaseWorld(scene);
+  // The UI and the overlay window are drawn over the world.
+  BuildShowcaseUi(scene);
+  BuildShowcaseOverlay(scene);
 }
 
 void RegisterShowcase(platform::SceneManager& scenes) { scenes.Register(ShowcaseSceneName, BuildShowcase); }
