@@ -251,26 +251,25 @@ SceneObject& Engine::CloneTree(const SceneObject& original, Scene& scene, Transf
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
-  Scene& scene = parent ? parent->Object().GetScene() : scenes.Active();
-  CloneMap map;
-  // Built detached and inactive; wired up, then activated in one go so that
-  // every component of the clone sees a complete tree in OnCreate.
-  SceneObject& copy = CloneTree(original, scene, nullptr, map);
-  const bool wantActive = copy.activeSelf;
-  copy.activeSelf = false;
-  copy.Visit(true, [&](const SceneObject& o) {
-    for (const auto& c : o.components) c->RemapReferences(map);
-    return true;
+  return InstantiateWith(original, parent, [&](SceneObject& copy) {
+    if (parent) copy.transform.SetParent(parent, false);
   });
-  if (parent) copy.transform.SetParent(parent, false);
-  copy.SetActive(wantActive);
-  return copy;
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, glm::vec3 position, glm::quat rotation,
                                  Transform* parent) {
+  return InstantiateWith(original, parent, [&](SceneObject& copy) {
+    copy.transform.SetPositionAndRotation(position, rotation);
+    if (parent) copy.transform.SetParent(parent, true);
+  });
+}
+
+SceneObject& Engine::InstantiateWith(const SceneObject& original, Transform* parent,
+                                     const std::function<void(SceneObject&)>& place) {
   Scene& scene = parent ? parent->Object().GetScene() : scenes.Active();
   CloneMap map;
+  // Built detached and inactive, wired up and placed, then activated in one
+  // go so that every component of the clone sees a complete tree in OnCreate.
   SceneObject& copy = CloneTree(original, scene, nullptr, map);
   const bool wantActive = copy.activeSelf;
   copy.activeSelf = false;
@@ -278,8 +277,7 @@ SceneObject& Engine::Instantiate(const SceneObject& original, glm::vec3 position
     for (const auto& c : o.components) c->RemapReferences(map);
     return true;
   });
-  copy.transform.SetPositionAndRotation(position, rotation);
-  if (parent) copy.transform.SetParent(parent, true);
+  place(copy);
   copy.SetActive(wantActive);
   return copy;
 }

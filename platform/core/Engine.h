@@ -102,6 +102,8 @@ class Engine {
   void EndOfFrame();
   void DestroyNow(SceneObject& object);
   SceneObject& CloneTree(const SceneObject& original, Scene& scene, Transform* parent, class CloneMap& map);
+  SceneObject& InstantiateWith(const SceneObject& original, Transform* parent,
+                               const std::function<void(SceneObject&)>& place);
   std::vector<Component*> LiveSnapshot() const;
 
   EngineSettings settings;
