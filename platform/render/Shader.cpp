@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Gl.h"
+#include "platform/render/GlProgram.h"
 
 namespace platform {
 namespace {
@@ -20,23 +21,6 @@ const char* const Uniforms =
     "uniform vec2 u_ScreenSize;\n"
     "uniform sampler2D u_MainTex;\n";
 
-GLuint CompileStage(GLenum stage, const std::string& text, const std::string& shaderName) {
-  GLuint id = glCreateShader(stage);
-  const char* src = text.c_str();
-  glShaderSource(id, 1, &src, nullptr);
-  glCompileShader(id);
-  GLint ok = 0;
-  glGetShaderiv(id, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char info[2048] = {};
-    glGetShaderInfoLog(id, sizeof info, nullptr, info);
-    Log::Error("Shader " + shaderName + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-               " does not compile: " + info);
-    glDeleteShader(id);
-    return 0;
-  }
-  return id;
-}
 
 }  // namespace
 
@@ -125,27 +109,8 @@ void Shader::Compile() const {
   program = 0;
   generation = gl::ContextGeneration();
   failed = false;
-  GLuint vs = CompileStage(GL_VERTEX_SHADER, VertexText(), source.Name);
-  GLuint fs = CompileStage(GL_FRAGMENT_SHADER, FragmentText(), source.Name);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    failed = true;
-    return;
-  }
-  GLuint id = glCreateProgram();
-  glAttachShader(id, vs);
-  glAttachShader(id, fs);
-  glLinkProgram(id);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char info[2048] = {};
-    glGetProgramInfoLog(id, sizeof info, nullptr, info);
-    Log::Error("Shader " + source.Name + " does not link: " + info);
-    glDeleteProgram(id);
+  const GLuint id = gl::BuildProgram(VertexText(), FragmentText(), source.Name);
+  if (!id) {
     failed = true;
     return;
   }

@@ -11,6 +11,7 @@
 #include <SDL2/SDL_video.h>
 
 #include "platform/core/Log.h"
+#include "platform/render/GlProgram.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiTraversal.h"
@@ -67,38 +68,12 @@ State& S() {
 }
 uint64_t nextGeneration = 1;
 
-GLuint Compile(GLenum type, const char* source) {
-  const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char info[1024] = {};
-    glGetShaderInfoLog(shader, sizeof info, nullptr, info);
-    Log::Error(std::string("UI: shader does not compile: ") + info);
-  }
-  return shader;
-}
-
 bool Create(State& s) {
   s.Context = SDL_GL_GetCurrentContext();
   s.Generation = nextGeneration++;
   s.Uploaded.clear();
-  const GLuint vs = Compile(GL_VERTEX_SHADER, VertexShader);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader);
-  s.Program = glCreateProgram();
-  glAttachShader(s.Program, vs);
-  glAttachShader(s.Program, fs);
-  glLinkProgram(s.Program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(s.Program, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    Log::Error("UI: the UI shader does not link");
-    return false;
-  }
+  s.Program = platform::gl::BuildProgram(VertexShader, FragmentShader, "UI");
+  if (!s.Program) return false;
   s.ScreenUniform = glGetUniformLocation(s.Program, "uScreen");
   s.TextureUniform = glGetUniformLocation(s.Program, "uTexture");
 

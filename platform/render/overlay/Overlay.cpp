@@ -14,6 +14,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/EventPump.h"
 #include "platform/render/Gl.h"
+#include "platform/render/GlProgram.h"
 #include "platform/render/RenderSystem.h"
 
 namespace platform {
@@ -44,20 +45,6 @@ in vec4 v_Colour;
 out vec4 o_Colour;
 void main() { o_Colour = v_Colour * texture(u_Texture, v_Uv); }
 )";
-
-GLuint CompileStage(GLenum stage, const char* source) {
-  const GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    Log::Error(std::string("Overlay shader does not compile: ") + log);
-  }
-  return shader;
-}
 
 // ImGui keeps its state per context behind one "current" pointer; every
 // entry point of the overlay makes its own context current first.
@@ -223,14 +210,7 @@ void Overlay::DrawDeveloperPanel() {
 
 void Overlay::CreateDeviceObjects() {
   generation = gl::ContextGeneration();
-  const GLuint vs = CompileStage(GL_VERTEX_SHADER, VertexSource);
-  const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, FragmentSource);
-  program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  program = gl::BuildProgram(VertexSource, FragmentSource, "Overlay");
   projectionLocation = glGetUniformLocation(program, "u_Projection");
   textureLocation = glGetUniformLocation(program, "u_Texture");
 
