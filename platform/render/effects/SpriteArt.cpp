@@ -12,16 +12,16 @@
 namespace platform::SpriteArt {
 
 namespace {
-Image Blank(int width, int height) {
-  Image image;
+Bitmap Blank(int width, int height) {
+  Bitmap image;
   image.Width = width;
   image.Height = height;
   image.Rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
   return image;
 }
 
-// (x, y) from the bottom-left, like Image::Pixel; rows are stored top first.
-void Put(Image& image, int x, int y, glm::vec4 colour) {
+// (x, y) from the bottom-left, like Bitmap::Pixel; rows are stored top first.
+void Put(Bitmap& image, int x, int y, glm::vec4 colour) {
   const size_t row = static_cast<size_t>(image.Height - 1 - y);
   uint8_t* p = &image.Rgba[(row * static_cast<size_t>(image.Width) + static_cast<size_t>(x)) * 4];
   for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(std::lround(std::clamp(colour[k], 0.0f, 1.0f) * 255.0f));
@@ -45,7 +45,7 @@ float SmoothNoise(float x, float y, int seed) {
   return glm::mix(glm::mix(a, b, sx), glm::mix(c, d, sx), sy);
 }
 
-std::shared_ptr<const Sprite> SpriteOf(Image image, float worldWidth, glm::vec2 pivot = {0.5f, 0.5f}) {
+std::shared_ptr<const Sprite> SpriteOf(Bitmap image, float worldWidth, glm::vec2 pivot = {0.5f, 0.5f}) {
   const float pixelsPerUnit = static_cast<float>(image.Width) / worldWidth;
   auto texture = std::make_shared<const Texture>(std::move(image));
   return std::make_shared<const Sprite>(texture, SpriteSettings{.Pivot = pivot, .PixelsPerUnit = pixelsPerUnit});
@@ -54,7 +54,7 @@ std::shared_ptr<const Sprite> SpriteOf(Image image, float worldWidth, glm::vec2 
 
 std::shared_ptr<const Sprite> MakeSoftDot() {
   constexpr int Size = 32;
-  Image image = Blank(Size, Size);
+  Bitmap image = Blank(Size, Size);
   for (int y = 0; y < Size; ++y) {
     for (int x = 0; x < Size; ++x) {
       const glm::vec2 d = (glm::vec2(x, y) + 0.5f) / (Size * 0.5f) - 1.0f;
@@ -71,9 +71,9 @@ const std::shared_ptr<const Sprite>& SoftDot() {
   return dot;
 }
 
-Image FrozenOverlayImage(int size) {
+Bitmap FrozenOverlayImage(int size) {
   size = std::max(size, 8);
-  Image image = Blank(size, size);
+  Bitmap image = Blank(size, size);
   const float corner = 0.14f;  // rounded corners, as a fraction of the side
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
@@ -92,11 +92,11 @@ Image FrozenOverlayImage(int size) {
 
 std::shared_ptr<const Sprite> FrozenOverlay() { return SpriteOf(FrozenOverlayImage(), 0.9f); }
 
-Image FlameImage(int frame, int frameCount, int width, int height) {
+Bitmap FlameImage(int frame, int frameCount, int width, int height) {
   width = std::max(width, 8);
   height = std::max(height, 8);
   frameCount = std::max(frameCount, 1);
-  Image image = Blank(width, height);
+  Bitmap image = Blank(width, height);
   const float phase = static_cast<float>(frame % frameCount) / static_cast<float>(frameCount);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -123,10 +123,10 @@ std::vector<std::shared_ptr<const Sprite>> FlameFrames(int frameCount) {
   return frames;
 }
 
-Image MapArtworkImage(int variant, int width, int height) {
+Bitmap MapArtworkImage(int variant, int width, int height) {
   width = std::max(width, 8);
   height = std::max(height, 8);
-  Image image = Blank(width, height);
+  Bitmap image = Blank(width, height);
   const glm::vec4 meadow{0.6f, 0.84f, 0.48f, 1.0f};
   const glm::vec4 tuft{0.48f, 0.74f, 0.4f, 1.0f};
   const glm::vec4 sand{0.96f, 0.88f, 0.66f, 1.0f};

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 #include "platform/render/effects/Sprite.h"
 
 namespace platform {
@@ -19,18 +19,18 @@ std::shared_ptr<const Sprite> MakeSoftDot();
 
 /// A pale blue sheet of ice with frost streaks, one block (0.9 units) across,
 /// to lie over a frozen block.
-Image FrozenOverlayImage(int size = 128);
+Bitmap FrozenOverlayImage(int size = 128);
 std::shared_ptr<const Sprite> FrozenOverlay();
 
 /// Frames of a flickering flame for a decaying block, 0.8 units wide, the
 /// pivot at the bottom centre so the flame stands on its block.
-Image FlameImage(int frame, int frameCount, int width = 64, int height = 96);
+Bitmap FlameImage(int frame, int frameCount, int width = 64, int height = 96);
 std::vector<std::shared_ptr<const Sprite>> FlameFrames(int frameCount = 6);
 
 /// The map's ground picture for one piece: soft meadow colour with a sandy
 /// path band down the middle; `length` world units along its height, `width`
 /// across. Variants shift the tufts so neighbouring pieces differ.
-Image MapArtworkImage(int variant, int width = 128, int height = 192);
+Bitmap MapArtworkImage(int variant, int width = 128, int height = 192);
 std::shared_ptr<const Sprite> MapArtwork(int variant, float width = 8.0f, float length = 12.0f);
 
 }  // namespace SpriteArt

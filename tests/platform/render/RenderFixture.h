@@ -5,7 +5,7 @@
 
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Image.h"  // the old picture name, still used by the effects and overlay tests
+#include "platform/render/Bitmap.h"  // the old picture name, still used by the effects and overlay tests
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "tests/support/EngineFixture.h"

@@ -169,7 +169,7 @@ TEST_F(ParticleDrawTest, AllParticlesOfAnEffectCostOneDrawCall) {
   s.StartColor = s.EndColor = {1, 0.5f, 0, 1};
   auto& effect = o.AddComponent<ParticleEffect>(s);
   effect.Play();
-  const platform::Image& frame = DrawFrame();
+  const platform::Bitmap& frame = DrawFrame();
   EXPECT_EQ(renderer->Stats().DrawCalls, 1);
   EXPECT_EQ(renderer->Stats().Instances, effect.ParticleCount());
   const glm::vec3 centre = camera.WorldToScreenPoint({0, 0, 6});

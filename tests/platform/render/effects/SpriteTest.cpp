@@ -7,13 +7,13 @@
 
 namespace {
 
-using platform::Image;
+using platform::Bitmap;
 using platform::Sprite;
 using platform::SpriteRenderer;
 
 // Left half red, right half blue, so a mirrored or flipped quad shows.
-Image TwoColours(int width, int height) {
-  Image image;
+Bitmap TwoColours(int width, int height) {
+  Bitmap image;
   image.Width = width;
   image.Height = height;
   image.Rgba.resize(static_cast<size_t>(width * height * 4));
@@ -69,7 +69,7 @@ TEST_F(SpriteTest, DrawsThePictureTheRightWayRoundTintedByItsColour) {
   right.GetTransform().SetPosition({1.2f, 0, 8});
   right.Color = {0.5f, 0.5f, 0.5f, 1};
 
-  const platform::Image& frame = DrawFrame();
+  const platform::Bitmap& frame = DrawFrame();
   EXPECT_EQ(renderer->Stats().DrawCalls, 1) << "renderers of one sprite share a call";
   auto at = [&](glm::vec3 world) {
     const glm::vec3 p = camera.WorldToScreenPoint(world);
@@ -87,7 +87,7 @@ TEST_F(SpriteTest, DrawsThePictureTheRightWayRoundTintedByItsColour) {
 }
 
 TEST(SpriteArt, PicturesHaveTheirShapes) {
-  const Image frozen = platform::SpriteArt::FrozenOverlayImage(64);
+  const Bitmap frozen = platform::SpriteArt::FrozenOverlayImage(64);
   EXPECT_EQ(frozen.Pixel(0, 0).a, 0) << "rounded corners are clear";
   EXPECT_GT(frozen.Pixel(32, 32).a, 100);
   EXPECT_LT(frozen.Pixel(32, 32).a, 255) << "the block shows through the ice";
@@ -97,7 +97,7 @@ TEST(SpriteArt, PicturesHaveTheirShapes) {
   ASSERT_EQ(flames.size(), 6u);
   EXPECT_NE(flames[0]->GetTexture()->Pixels().Rgba, flames[3]->GetTexture()->Pixels().Rgba);
   EXPECT_EQ(flames[0]->Settings().Pivot, glm::vec2(0.5f, 0.0f)) << "flames stand on their block";
-  const Image flame = platform::SpriteArt::FlameImage(0, 6);
+  const Bitmap flame = platform::SpriteArt::FlameImage(0, 6);
   EXPECT_GT(flame.Pixel(flame.Width / 2, flame.Height / 8).a, 200) << "solid at the base";
   EXPECT_EQ(flame.Pixel(2, flame.Height - 2).a, 0) << "clear above the tip";
 

@@ -23,7 +23,7 @@ class OverlayTest : public rendertest::RenderTest {
     RenderTest::TearDown();
   }
   // ImGui places windows in pixels from the top-left; frames read from the bottom-left.
-  glm::u8vec4 PixelTopDown(const platform::Image& image, int x, int y) { return image.Pixel(x, image.Height - 1 - y); }
+  glm::u8vec4 PixelTopDown(const platform::Bitmap& image, int x, int y) { return image.Pixel(x, image.Height - 1 - y); }
   static void Send(SDL_Event event) { EventPump::Dispatch(event); }
   static SDL_Event Key(SDL_Keycode key, bool down) {
     SDL_Event e{};
@@ -58,7 +58,7 @@ TEST_F(OverlayTest, AWindowIsDrawnOverTheFrameWhereItIs) {
     ImGui::End();
     ImGui::PopStyleColor();
   });
-  const platform::Image& frame = DrawFrame();
+  const platform::Bitmap& frame = DrawFrame();
   EXPECT_TRUE(rendertest::ColourNear(PixelTopDown(frame, 70, 70), {0.2f, 0.8f, 0.3f, 1}, 3)) << "inside the window";
   EXPECT_TRUE(rendertest::ColourNear(PixelTopDown(frame, 150, 70), {0, 0, 0, 1}, 1)) << "right of it";
   EXPECT_TRUE(rendertest::ColourNear(PixelTopDown(frame, 70, 150), {0, 0, 0, 1}, 1)) << "below it";
@@ -66,7 +66,7 @@ TEST_F(OverlayTest, AWindowIsDrawnOverTheFrameWhereItIs) {
 }
 
 TEST_F(OverlayTest, F1TogglesTheDeveloperPanel) {
-  const platform::Image before = DrawFrame();
+  const platform::Bitmap before = DrawFrame();
   EXPECT_FALSE(overlay->DeveloperPanelVisible());
   Send(Key(SDLK_F1, true));
   Send(Key(SDLK_F1, false));
@@ -74,14 +74,14 @@ TEST_F(OverlayTest, F1TogglesTheDeveloperPanel) {
   // A window that sizes itself to its contents measures them on its first
   // frame and shows from the second.
   DrawFrame();
-  const platform::Image shown = DrawFrame();
+  const platform::Bitmap shown = DrawFrame();
   // The panel sits near the top-left corner.
   EXPECT_TRUE(rendertest::ColourNear(PixelTopDown(before, 40, 30), {0, 0, 0, 1}, 1));
   EXPECT_FALSE(rendertest::ColourNear(PixelTopDown(shown, 40, 30), {0, 0, 0, 1}, 4));
 
   Send(Key(SDLK_F1, true));
   EXPECT_FALSE(overlay->DeveloperPanelVisible());
-  const platform::Image hidden = DrawFrame();
+  const platform::Bitmap hidden = DrawFrame();
   EXPECT_TRUE(rendertest::ColourNear(PixelTopDown(hidden, 40, 30), {0, 0, 0, 1}, 1));
 }
 
