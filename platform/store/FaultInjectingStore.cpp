@@ -35,7 +35,8 @@ int FaultInjectingStore::CallCount(StoreOp op) const {
 
 template <class Apply>
 StoreStatus FaultInjectingStore::Run(StoreOp op, std::string_view key, Apply apply) {
-  calls.push_back({op, std::string(key)});
+  // Reads are too many to be worth a log entry; only writes are recorded.
+  if (op != StoreOp::Read) calls.push_back({op, std::string(key)});
   // Every armed countdown for this operation advances by one call; the first
   // that reaches zero (or an always-fault) decides this call.
   const Fault* firing = nullptr;
@@ -68,9 +69,18 @@ StoreStatus FaultInjectingStore::Run(StoreOp op, std::string_view key, Apply app
   return result;
 }
 
-std::optional<std::string> FaultInjectingStore::Find(std::string_view key) {
-  if (const auto it = alteredReads.find(key); it != alteredReads.end()) return it->second;
-  return inner->Find(key);
+StoreRead FaultInjectingStore::Read(std::string_view key) {
+  StoreRead result;
+  result.Status = Run(StoreOp::Read, key, [&] {
+    if (const auto it = alteredReads.find(key); it != alteredReads.end()) {
+      result.Value = it->second;
+      return StoreStatus::Success();
+    }
+    result = inner->Read(key);
+    return result.Status;
+  });
+  if (!result.Status) result.Value.reset();  // a failed read yields no text
+  return result;
 }
 
 bool FaultInjectingStore::HasKey(std::string_view key) {

@@ -9,7 +9,7 @@
 namespace platform {
 
 /// The writing operations a fault can be aimed at.
-enum class StoreOp { Set = 0, Delete = 1, Flush = 2 };
+enum class StoreOp { Set = 0, Delete = 1, Flush = 2, Read = 3 };
 
 /// Whether a failing operation still reaches the wrapped store first
 /// (the "written, but reported as failed" case a save must survive).
@@ -41,14 +41,15 @@ class FaultInjectingStore : public PreferenceStore {
   /// Removes every armed failure and altered read.
   void ClearFaults();
 
-  /// Calls received so far, in order (failed ones included).
+  /// Writes and flushes received so far, in order (failed ones included;
+  /// reads are not recorded, so CallCount(StoreOp::Read) stays 0).
   const std::vector<Call>& Calls() const { return calls; }
   /// How many calls of `op` were received.
   int CallCount(StoreOp op) const;
   /// The wrapped store, which holds what really got written.
   PreferenceStore& Inner() { return *inner; }
 
-  std::optional<std::string> Find(std::string_view key) override;
+  StoreRead Read(std::string_view key) override;
   bool HasKey(std::string_view key) override;
   StoreStatus SetString(std::string_view key, std::string_view value) override;
   StoreStatus DeleteKey(std::string_view key) override;

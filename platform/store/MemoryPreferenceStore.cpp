@@ -2,10 +2,10 @@
 
 namespace platform {
 
-std::optional<std::string> MemoryPreferenceStore::Find(std::string_view key) {
+StoreRead MemoryPreferenceStore::Read(std::string_view key) {
   const auto it = entries.find(key);
-  if (it == entries.end()) return std::nullopt;
-  return it->second;
+  if (it == entries.end()) return {};
+  return {StoreStatus::Success(), it->second};
 }
 
 bool MemoryPreferenceStore::HasKey(std::string_view key) { return entries.find(key) != entries.end(); }

@@ -10,7 +10,7 @@ namespace platform {
 /// store cannot be used, and the store of unit tests. Never fails.
 class MemoryPreferenceStore : public PreferenceStore {
  public:
-  std::optional<std::string> Find(std::string_view key) override;
+  StoreRead Read(std::string_view key) override;
   bool HasKey(std::string_view key) override;
   StoreStatus SetString(std::string_view key, std::string_view value) override;
   StoreStatus DeleteKey(std::string_view key) override;

@@ -18,6 +18,14 @@ struct StoreStatus {
   explicit operator bool() const { return Ok; }
 };
 
+/// Outcome of a read: the text, none when the key is absent, or a failure.
+/// A failed read is not an absent key: callers that would otherwise create
+/// fresh data (and so overwrite what could not be read) must tell them apart.
+struct StoreRead {
+  StoreStatus Status;
+  std::optional<std::string> Value;
+};
+
 /// A key-value store of strings that survives restarts (when persistent).
 ///
 /// A set is visible to the next read at once; Flush makes everything set so
@@ -28,9 +36,12 @@ class PreferenceStore {
  public:
   virtual ~PreferenceStore() = default;
 
-  /// The text stored under `key`, or none when the key is absent (or cannot
-  /// be read; that failure is logged).
-  virtual std::optional<std::string> Find(std::string_view key) = 0;
+  /// The text stored under `key`, none when the key is absent, or a failed
+  /// status when it cannot be read (also logged).
+  virtual StoreRead Read(std::string_view key) = 0;
+  /// The text stored under `key`, or none when the key is absent or cannot
+  /// be read; use Read where the difference matters.
+  std::optional<std::string> Find(std::string_view key) { return Read(key).Value; }
   /// Whether `key` holds a value, whatever its text (even "").
   virtual bool HasKey(std::string_view key) = 0;
   /// Stores `value` under `key`, replacing any earlier value.
@@ -60,6 +71,7 @@ class Prefs {
 
   static std::string GetString(std::string_view key, std::string_view fallback = {});
   static std::optional<std::string> Find(std::string_view key);
+  static StoreRead Read(std::string_view key);
   static bool HasKey(std::string_view key);
   static StoreStatus SetString(std::string_view key, std::string_view value);
   static StoreStatus DeleteKey(std::string_view key);

@@ -36,6 +36,7 @@ std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
   return Current().GetString(key, fallback);
 }
 std::optional<std::string> Prefs::Find(std::string_view key) { return Current().Find(key); }
+StoreRead Prefs::Read(std::string_view key) { return Current().Read(key); }
 bool Prefs::HasKey(std::string_view key) { return Current().HasKey(key); }
 StoreStatus Prefs::SetString(std::string_view key, std::string_view value) { return Current().SetString(key, value); }
 StoreStatus Prefs::DeleteKey(std::string_view key) { return Current().DeleteKey(key); }

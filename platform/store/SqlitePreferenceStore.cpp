@@ -183,21 +183,21 @@ StoreStatus SqlitePreferenceStore::BeginIfNeeded() {
   return StoreStatus::Success();
 }
 
-std::optional<std::string> SqlitePreferenceStore::Find(std::string_view key) {
-  if (key.size() > INT_MAX) return std::nullopt;
+StoreRead SqlitePreferenceStore::Read(std::string_view key) {
+  if (key.size() > INT_MAX) return {};  // no such key can have been stored
   sqlite3_bind_text(selectStatement, 1, TextOf(key), static_cast<int>(key.size()), SQLITE_STATIC);
-  std::optional<std::string> found;
+  StoreRead result;
   const int code = sqlite3_step(selectStatement);
   if (code == SQLITE_ROW) {
     const auto* text = static_cast<const char*>(sqlite3_column_blob(selectStatement, 0));
     const int size = sqlite3_column_bytes(selectStatement, 0);
-    found.emplace(text ? text : "", text ? static_cast<size_t>(size) : 0);
+    result.Value.emplace(text ? text : "", text ? static_cast<size_t>(size) : 0);
   } else if (code != SQLITE_DONE) {
-    Fail("read", code);
+    result.Status = Fail("read", code);
   }
   sqlite3_reset(selectStatement);
   sqlite3_clear_bindings(selectStatement);
-  return found;
+  return result;
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) { return Find(key).has_value(); }

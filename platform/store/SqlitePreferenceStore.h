@@ -42,7 +42,7 @@ class SqlitePreferenceStore : public PreferenceStore {
   SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
   SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
 
-  std::optional<std::string> Find(std::string_view key) override;
+  StoreRead Read(std::string_view key) override;
   bool HasKey(std::string_view key) override;
   StoreStatus SetString(std::string_view key, std::string_view value) override;
   StoreStatus DeleteKey(std::string_view key) override;

@@ -18,6 +18,7 @@ std::vector<int> FailingCalls(FaultInjectingStore& store, StoreOp op, int count)
       case StoreOp::Set: status = store.SetString(key, "v"); break;
       case StoreOp::Delete: status = store.DeleteKey(key); break;
       case StoreOp::Flush: status = store.Flush(); break;
+      case StoreOp::Read: status = store.Read(key).Status; break;
     }
     if (!status) failed.push_back(i);
   }
@@ -107,6 +108,32 @@ TEST(FaultInjectingStore, AlteredReadsLieWithoutTouchingTheStoredValue) {
   store.ClearFaults();
   EXPECT_EQ(store.GetString("DOC"), "{\"a\":3}");
   EXPECT_FALSE(store.HasKey("ABSENT"));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A read that fails must not look like an absent key: the player document
+// would otherwise start afresh over progress it merely could not read.
+TEST(FaultInjectingStoreReads, AFailedReadIsToldApartFromAnAbsentKey) {
+  FaultInjectingStore store;
+  ASSERT_TRUE(store.SetString("k", "saved"));
+  const StoreRead absent = store.Read("missing");
+  EXPECT_TRUE(absent.Status);
+  EXPECT_FALSE(absent.Value);
+
+  store.FailNth(StoreOp::Read, 2, "disk I/O error");
+  const StoreRead first = store.Read("k");
+  EXPECT_TRUE(first.Status);
+  EXPECT_EQ(first.Value, "saved");
+  const StoreRead second = store.Read("k");
+  EXPECT_FALSE(second.Status);
+  EXPECT_EQ(second.Status.Error, "disk I/O error");
+  EXPECT_FALSE(second.Value);
+  EXPECT_EQ(store.Read("k").Value, "saved");  // one-shot
 }
 
 }  // namespace
