@@ -44,13 +44,30 @@ int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
 }
 
 void Engine::RemoveFrameHook(int id) {
-  for (auto& list : hooks) std::erase_if(list, [id](const Hook& h) { return h.Id == id; });
+  for (auto& list : hooks)
+    for (Hook& h : list)
+      if (h.Id == id && !h.Removed) {
+        h.Removed = true;
+        hooksRemoved = true;
+      }
+  if (hookDepth == 0) CompactHooks();
+}
+
+void Engine::CompactHooks() {
+  if (!hooksRemoved) return;
+  for (auto& list : hooks) std::erase_if(list, [](const Hook& h) { return h.Removed; });
+  hooksRemoved = false;
 }
 
 void Engine::RunHooks(FramePhase phase) {
-  if (hooks[static_cast<int>(phase)].empty()) return;
-  const auto snapshot = hooks[static_cast<int>(phase)];
-  for (const Hook& h : snapshot) h.Fn();
+  auto& list = hooks[static_cast<int>(phase)];
+  // Hooks added while this phase runs wait for its next run; removed ones
+  // are skipped from the moment they are removed.
+  const size_t count = list.size();
+  ++hookDepth;
+  for (size_t i = 0; i < count; ++i)
+    if (!list[i].Removed) list[i].Fn();
+  if (--hookDepth == 0) CompactHooks();
 }
 
 void Engine::Frame(double unscaledDelta) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -97,6 +98,7 @@ class Engine {
 
  private:
   void RunHooks(FramePhase phase);
+  void CompactHooks();
   void StartAndUpdate();
   void LateUpdate();
   void EndOfFrame();
@@ -110,12 +112,18 @@ class Engine {
   FrameClock clock;
   // Declared before the scenes so they outlive them: scene services (the
   // physics world, ...) remove their hooks as the scenes are torn down.
+  // A hook removed while hooks run is only marked (it may be the one running)
+  // and skipped; the lists are compacted once no phase is running. A deque
+  // keeps a running hook in place while others are added.
   struct Hook {
     int Id;
     std::function<void()> Fn;
+    bool Removed = false;
   };
-  std::vector<Hook> hooks[static_cast<int>(FramePhase::Count)];
+  std::deque<Hook> hooks[static_cast<int>(FramePhase::Count)];
   int nextHookId = 1;
+  int hookDepth = 0;
+  bool hooksRemoved = false;
 
   TaskScheduler tasks;
   SceneManager scenes;

@@ -165,3 +165,28 @@ TEST_F(LifecycleTest, FindsComponentsInChildrenIncludingInactiveWhenAsked) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(FrameHookTest, AHookRemovedByAnotherDuringThePhaseDoesNotRun) {
+  Engine engine;
+  std::vector<std::string> ran;
+  int second = 0;
+  engine.AddFrameHook(FramePhase::AfterUpdate, [&] {
+    ran.push_back("first");
+    engine.RemoveFrameHook(second);  // its owner may already be gone
+  });
+  second = engine.AddFrameHook(FramePhase::AfterUpdate, [&] { ran.push_back("second"); });
+  int self = 0;
+  self = engine.AddFrameHook(FramePhase::Render3D, [&] {
+    ran.push_back("self");
+    engine.RemoveFrameHook(self);
+    engine.AddFrameHook(FramePhase::Render3D, [&] { ran.push_back("added"); });
+  });
+  engine.RunFrames(2);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "self", "first", "added"}));
+}
+
+}  // namespace
+}  // namespace platform
