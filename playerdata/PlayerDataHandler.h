@@ -163,6 +163,84 @@ class PlayerDataHandler {
   static void UpdateHammerCount(int32_t value);
   static void UpdateCoolerCount(int32_t value);
 
+  // Account binding. The stored document is the local projection of one
+  // account's progress, the bound account. Its unsettled purchases and gift
+  // codes are written twice, into the document and into the owner's pending
+  // store, so they follow their owner across restarts, account switches and
+  // sign-outs and are never applied to another account.
+
+  /// Tells the handler which account the online services report as signed
+  /// in (memory only); empty for none.
+  static void SetCurrentAccount(std::string_view userId);
+  /// The account that owns the stored document, or empty when the device is
+  /// unbound (first run, or after a sign-out reset).
+  static std::string BoundAccountId();
+  /// Makes userId current and binds the stored document to it (flushed).
+  /// An empty id does nothing. Used once a cloud document has been applied.
+  static void BindActiveAccount(const std::string& userId);
+  /// Whether userId is not empty and owns the stored document.
+  static bool IsProjectionOwnedBy(const std::string& userId);
+  /// The signed-in account is ready: it becomes current, a document of a
+  /// different bound account (unless the cloud has already supplied this
+  /// account's document since the services started) is archived with its
+  /// unsettled items parked in that account's store, the device is bound to
+  /// userId, a first document is created when none exists, and items of other
+  /// accounts found in the document are moved to their owners' stores.
+  /// Saves made here never raise DataSaved.
+  /// Careful: when the previous account's document cannot be moved aside
+  /// safely, the binding is kept (one error line) and a later call retries.
+  static void OnAccountReady(const std::string& userId);
+  /// For a document about to replace the stored one (a cloud restore): items
+  /// of other accounts go to their owners' stores, the current account's
+  /// stored items are merged in. The caller saves.
+  static void PrepareProjection(PlayerData& data);
+  /// Sign-out: parks the document's unsettled items in their owners' stores
+  /// (accountId's for those without an owner; empty accountId means the
+  /// current account), archives the full document first when
+  /// preserveFullProfile is set, then stores a fresh first document keeping
+  /// only the two volumes, and unbinds the device. When that cannot be
+  /// persisted the device stays bound and the old document stays stored.
+  static void ResetAccountDataForLogout(const std::string& accountId, bool preserveFullProfile);
+
+  // Purchase snapshots: the intent of a purchase, kept until it is granted or
+  // dropped. Identified by ClientPurchaseId.
+
+  /// Persists the snapshot in the document (verified save, DataSaved raised)
+  /// and in its owner's store (the current account when UserId is empty),
+  /// then proves it by reading the document back. False when the id is empty
+  /// or the snapshot is not provably stored: then the purchase must not start.
+  static bool TryAddPurchaseSnapshot(PurchaseSnapshot snapshot);
+  /// The current account's pending snapshot with this id, from the document
+  /// or else from its store; none for another account's snapshot, an empty
+  /// id or no current account.
+  static std::optional<PurchaseSnapshot> FindPendingPurchase(const std::string& clientPurchaseId);
+  /// Drops the snapshot from the document and from its owner's store.
+  static void RemovePendingPurchase(const std::string& clientPurchaseId);
+  /// Whether the purchase transaction key is already recorded as granted in
+  /// the stored document. False for an empty key or no document.
+  static bool IsTransactionProcessed(const std::string& transactionKey);
+  /// Removes the snapshot from owner's store only (the orphan store for an
+  /// empty owner); the document is not touched.
+  static void ForgetStoredPurchase(const std::string& owner, const std::string& clientPurchaseId);
+
+  // Redeem receipts: gift-code grants received and not yet applied, with the
+  // same rules as snapshots, identified by TransactionKey and settled against
+  // ProcessedRedeems.
+
+  static bool TryAddRedeemReceipt(RedeemReceipt receipt);
+  static void RemovePendingRedeemReceipt(const std::string& transactionKey);
+  static bool IsRedeemProcessed(const std::string& transactionKey);
+  static void ForgetStoredRedeem(const std::string& owner, const std::string& transactionKey);
+  /// A receipt whose owner cannot be proven to be the bound account: stored
+  /// in the pending store of its UserId (the orphan store when empty) only.
+  /// An empty TransactionKey does nothing.
+  static void PreserveRedeemReceipt(const RedeemReceipt& receipt);
+
+  /// The 32 lowercase hex digits that name an account's pending store and
+  /// archive: the first 16 bytes of the SHA-256 of its UTF-8 name. An empty
+  /// account is keyed as ORPHAN_ACCOUNT.
+  static std::string AccountKey(std::string_view account);
+
  private:
   /// LoadDocument, or CreateDefaultData when there is none.
   static PlayerData LoadOrDefault();
@@ -173,9 +251,53 @@ class PlayerDataHandler {
   /// through this: the pending merge adds only pending snapshots and
   /// receipts, which no getter here reads.
   static const PlayerData& View();
-  /// Account binding: adds, in memory only, the pending snapshots and
-  /// receipts kept for CurrentAccountId that the document lacks.
+  /// Adds, in memory only, the pending snapshots and receipts kept in
+  /// CurrentAccountId's store that the document lacks (by id), in store order.
   static void MergePendingForAccount(PlayerData& document);
+
+  // The pending stores. Each write is flushed; a store is never written over
+  // a text that could not be read (a failed store read), since that would
+  // lose the items it holds.
+
+  /// userId's store (the orphan store for an empty id), or a new empty one
+  /// when it is absent, unreadable or names another account. `readFailed`,
+  /// when given, is set when the store could not be read at all.
+  static PendingAccountData LoadPendingStore(std::string_view userId, bool* readFailed = nullptr);
+  /// Writes the store under its own account's key and flushes; false when
+  /// the store refused the write.
+  static bool SavePendingStore(PendingAccountData& store);
+  /// Puts the item into owner's store (the orphan store for an empty owner),
+  /// replacing any with the same id; an empty UserId becomes that account.
+  /// False when it could not be persisted.
+  static bool StorePendingSnapshot(std::string_view owner, PurchaseSnapshot snapshot);
+  static bool StoreRedeemReceipt(std::string_view owner, RedeemReceipt receipt);
+  /// Removes every entry with the id from owner's store; writes only when
+  /// something was removed. False only when a needed write failed.
+  static bool RemoveStoredSnapshot(std::string_view owner, const std::string& clientPurchaseId);
+  static bool RemoveStoredReceipt(std::string_view owner, const std::string& transactionKey);
+
+  /// Moves items of accounts other than CurrentAccountId out of the document
+  /// into their owners' stores. An item whose store copy cannot be written
+  /// stays where it is. True when the document changed; the caller saves.
+  static bool SanitizePendingOwnership(PlayerData& document);
+  /// Stores every item of the document in its owner's store (fallbackOwner's
+  /// for items without one) and empties both lists of the in-memory document.
+  /// False when some item could not be stored; the lists are then left as
+  /// they were.
+  static bool DetachPending(PlayerData& document, const std::string& fallbackOwner);
+  /// Archives the stored document for owner, parks its items and empties the
+  /// active slot. False (nothing deleted) when the document could not be read
+  /// or the archive or the parked items could not be persisted.
+  static bool IsolateActiveProfile(const std::string& owner);
+  /// Writes rawJson as owner's archive (replacing an earlier one), flushes
+  /// and reads it back; false when it did not persist.
+  static bool ArchiveProfile(std::string_view owner, const std::string& rawJson);
+  /// Saves the document without raising DataSaved, with notifications
+  /// suppressed around the save (restored afterwards, also on failure).
+  static bool SaveQuietly(PlayerData& document);
+
+  /// The rules the snapshot and receipt operations share.
+  struct Detail;
 };
 
 }  // namespace quillmoor
