@@ -10,6 +10,7 @@
 #include "platform/core/UtcClock.h"
 #include "platform/json/JsonRecord.h"
 #include "platform/store/PreferenceStore.h"
+#include "playerdata/SafeLogText.h"
 
 namespace quillmoor {
 
@@ -187,7 +188,9 @@ const PlayerData* PlayerDataHandler::ReadStored() {
   last.BackupKey.clear();
   last.CopyFailureReported = false;
   PlayerData document;
-  if (platform::TryDecodeRecord(last.Text, document, &last.Error)) {
+  const bool decoded = platform::TryDecodeRecord(last.Text, document, &last.Error);
+  last.Error = WithoutQuotedInput(last.Error);
+  if (decoded) {
     Normalize(document);
     last.Document = std::move(document);
     return &*last.Document;
@@ -201,11 +204,6 @@ const PlayerData& PlayerDataHandler::View() {
   static const PlayerData defaults = CreateDefaultData();
   const PlayerData* stored = ReadStored();
   return stored ? *stored : defaults;
-}
-
-void PlayerDataHandler::MergePendingForAccount(PlayerData& /*document*/) {
-  // The per-account pending stores arrive with account binding; until then no
-  // account has grants kept outside the document, so there is nothing to add.
 }
 
 std::optional<PlayerData> PlayerDataHandler::LoadDocument() {
