@@ -60,11 +60,14 @@ class PoolSlots {
   // Reported by PooledObject.
   void OnEntered(int32_t slot) { candidates.Unmark(slot); }
   void OnLeft(int32_t slot) { candidates.Mark(slot); }
-  void OnDestroyed(int32_t slot);
+  /// The tracker was removed while its object lives: no more reports will
+  /// come, so the slot stays a candidate and is checked on every search.
+  void OnUntracked(int32_t slot) { candidates.Mark(slot); }
 
  private:
-  std::vector<platform::SceneObject*> objects;  // null once destroyed
-  SlotBitset candidates;
+  std::vector<platform::Ref<platform::SceneObject>> objects;  // null once destroyed
+  // Dropped lazily when a search meets a destroyed object.
+  mutable SlotBitset candidates;
 };
 
 /// Added by the pool to each object it creates: tells the pool when the
