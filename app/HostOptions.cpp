@@ -29,7 +29,8 @@ std::string HostUsage() {
          "  --frames N        stop after N frames and exit 0\n"
          "  --seed S          seed the random source (replays a level attempt)\n"
          "  --size WxH        window size in pixels (default 540x960)\n"
-         "  --scene NAME      start in the named scene (Showcase: the renderer and UI showcase)\n"
+         "  --scene NAME      start in the named scene (Showcase: the renderer and UI showcase; Board: one level's board)\n"
+         "  --level N         the level the Board scene shows (default 1)\n"
          "  --screenshot PATH write a PNG of the last frame (with --frames N: frame N)\n"
          "  --data-dir DIR    where saves and the log go (default " +
          DefaultDataDir() +
@@ -75,6 +76,8 @@ HostOptionsResult ParseHostOptions(const std::vector<std::string>& args) {
     } else if (a == "--screenshot") {
       if (!value(v) || v.empty()) return {std::nullopt, "--screenshot needs a file path"};
       o.Screenshot = v;
+    } else if (a == "--level") {
+      if (!value(v) || !ParseNumber(v, o.Level) || o.Level < 1) return {std::nullopt, "--level needs a level number ≥ 1"};
     } else if (a == "--scene") {
       if (!value(v) || v.empty()) return {std::nullopt, "--scene needs a scene name"};
       o.Scene = v;

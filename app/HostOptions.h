@@ -23,6 +23,8 @@ struct HostOptions {
   std::string Screenshot;
   /// The scene to start in; empty: the host's default scene.
   std::string Scene;
+  /// The level the board scene shows, from 1.
+  int Level = 1;
 };
 
 /// The outcome of reading the command line: the options, or the error text.

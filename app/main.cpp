@@ -7,6 +7,7 @@
 #include <imgui/imgui.h>
 
 #include "app/HostOptions.h"
+#include "content/board/BoardScene.h"
 #include "content/showcase/Showcase.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   }
 
   RegisterShowcase(engine.Scenes());
+  RegisterBoardScene(engine.Scenes(), options.Level);
   const std::string sceneName = options.Scene.empty() ? DefaultScene : options.Scene;
   if (!engine.Scenes().Load(sceneName)) {
     std::fprintf(stderr, "quillmoor: unknown scene: %s\n", sceneName.c_str());

@@ -15,11 +15,12 @@ TEST(HostOptionsTest, DefaultsAreAPortraitWindowInTheDefaultScene) {
   EXPECT_TRUE(parsed.Options->Screenshot.empty());
   EXPECT_TRUE(parsed.Options->Scene.empty());
   EXPECT_FALSE(parsed.Options->Frames);
+  EXPECT_EQ(parsed.Options->Level, 1);
 }
 
 TEST(HostOptionsTest, ReadsEveryFlag) {
   const auto parsed = ParseHostOptions({"--headless", "--scene", "Showcase", "--size", "1080x1920", "--frames", "5",
-                                        "--screenshot", "shot.png", "--seed", "7", "--data-dir", "/tmp/q"});
+                                        "--screenshot", "shot.png", "--seed", "7", "--data-dir", "/tmp/q", "--level", "12"});
   ASSERT_TRUE(parsed.Options) << parsed.Error;
   const quillmoor::HostOptions& o = *parsed.Options;
   EXPECT_TRUE(o.Headless);
@@ -31,6 +32,7 @@ TEST(HostOptionsTest, ReadsEveryFlag) {
   EXPECT_EQ(o.Seed, 7u);
   EXPECT_TRUE(o.SeedGiven);
   EXPECT_EQ(o.DataDir, "/tmp/q");
+  EXPECT_EQ(o.Level, 12);
 }
 
 TEST(HostOptionsTest, RejectsBadValuesAndUnknownFlags) {
@@ -38,7 +40,8 @@ TEST(HostOptionsTest, RejectsBadValuesAndUnknownFlags) {
       {"--size"},           {"--size", "1080"},     {"--size", "0x100"},  {"--size", "100x"},
       {"--size", "-5x10"},  {"--size", "10x10x10"}, {"--screenshot"},     {"--scene"},
       {"--frames", "-1"},   {"--frames", "many"},   {"--seed"},           {"--data-dir", ""},
-      {"--fullscreen"},     {"Showcase"},
+      {"--fullscreen"},     {"Showcase"},           {"--level"},          {"--level", "0"},
+      {"--level", "-3"},    {"--level", "two"},     {"--level", "2.5"},
   };
   for (const auto& args : bad) {
     const auto parsed = ParseHostOptions(args);
@@ -49,7 +52,7 @@ TEST(HostOptionsTest, RejectsBadValuesAndUnknownFlags) {
 
 TEST(HostOptionsTest, UsageNamesTheNewFlags) {
   const std::string usage = quillmoor::HostUsage();
-  for (const char* flag : {"--size", "--scene", "--screenshot", "--headless", "--frames"})
+  for (const char* flag : {"--size", "--scene", "--screenshot", "--headless", "--frames", "--level"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 
