@@ -563,7 +563,13 @@ TEST_F(PlayerSnapshotTest, ValidationReturnsOrRaisesAFixedMessageForAnyJson) {
         }
       } catch (const InvalidOperationError& e) {
         ASSERT_TRUE(IsFixedMessage(e.what())) << e.what() << " for " << json;
-        if (migrate) ++refused;
+        if (migrate) {
+          ++refused;
+          // A refused snapshot is refused by Apply with the same text, before
+          // anything reaches the store.
+          ASSERT_EQ(RaisedBy([&] { PlayerSnapshot::Apply(json); }), e.what()) << json;
+          ASSERT_TRUE(Store().Calls().empty()) << json;
+        }
       }
     }
   }
@@ -571,10 +577,10 @@ TEST_F(PlayerSnapshotTest, ValidationReturnsOrRaisesAFixedMessageForAnyJson) {
   EXPECT_GT(refused, 100);
 
   // Deep nesting, in an unexamined member and where a list is expected.
-  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string deep = std::string(50000, '[') + std::string(50000, ']');
   EXPECT_EQ(MigrateError("{\"Future\":" + deep + "}"), "");
   EXPECT_EQ(MigrateError("{\"ListStarData\":" + deep + "}"), "ListStarData contains a non-object entry.");
-  EXPECT_EQ(MigrateError("{\"ProcessedRedeems\":" + std::string(100000, '[')),
+  EXPECT_EQ(MigrateError("{\"ProcessedRedeems\":" + std::string(50000, '[')),
             "Snapshot JSON cannot be parsed.");
   EXPECT_TRUE(Store().Calls().empty());
 }

@@ -289,5 +289,20 @@ TEST(RewardTableTest, ReadsEveryShapeOfServerRewards) {
   }
 }
 
+TEST(RewardTableTest, ServerRewardsNestedDeeplyAreReadWithoutRecursion) {
+  const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+  struct Case {
+    std::string Json;
+    int32_t Skipped;
+  };
+  const Case cases[] = {{deep, 1}, {"{\"items\":" + deep + "}", 1}, {"{\"1\":" + deep + "}", 1}, {deep.substr(1), -1}};
+  for (const Case& c : cases) {
+    int32_t skipped = 999;
+    const Lines lines = RewardTable::ParseServerRewards(c.Json, skipped);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(skipped, c.Skipped) << c.Json.substr(0, 12);
+  }
+}
+
 }  // namespace
 }  // namespace quillmoor
