@@ -23,7 +23,13 @@ using Lines = std::vector<RewardEntry>;
 
 std::string Describe(const Lines& lines) {
   std::string text;
-  for (const RewardEntry& line : lines) text += "(" + std::to_string(line.ItemId) + "," + std::to_string(line.Amount) + ")";
+  for (const RewardEntry& line : lines) {
+    text += '(';
+    text += std::to_string(line.ItemId);
+    text += ',';
+    text += std::to_string(line.Amount);
+    text += ')';
+  }
   return text;
 }
 
