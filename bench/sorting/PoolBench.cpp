@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "sorting/PoolManager.h"
 
 namespace quillmoor {
@@ -106,6 +107,20 @@ void BM_PoolTakeLastFree(benchmark::State& state) {
   state.SetLabel(linear ? "linear scan" : "slot index");
 }
 BENCHMARK(BM_PoolTakeLastFree)->Arg(0)->Arg(1);
+
+// The one case the slot index does not skip in a step: objects hidden by an
+// inactive parent (landed balloons of a holder that lifted away) keep their
+// own flag on and may switch it off unseen, so each one ahead of the first
+// free object is looked at on every take.
+void BM_PoolTakeBehindHidden(benchmark::State& state) {
+  Fixture f(0);
+  platform::SceneObject& holder = f.engine.ActiveScene().CreateObject("Holder");
+  for (int i = 0; i < state.range(0); ++i) f.pool[static_cast<size_t>(i)]->GetTransform().SetParent(&holder.Transform());
+  holder.SetActive(false);
+  f.pool[PoolSize - 1]->Owner().SetActive(false);
+  for (auto _ : state) benchmark::DoNotOptimize(f.pool.Take(f.templateBalloon));
+}
+BENCHMARK(BM_PoolTakeBehindHidden)->Arg(0)->Arg(30)->Arg(300);
 
 }  // namespace
 }  // namespace quillmoor
