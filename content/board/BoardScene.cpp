@@ -45,10 +45,14 @@ void FrameBoard(platform::Camera& camera, int width, int height) {
   const float aspect = std::max(camera.Aspect(), 0.1f);
   const float halfFov = glm::radians(camera.FieldOfView * 0.5f);
   const float horizontalHalf = std::atan(std::tan(halfFov) * aspect);
-  const float halfWidth = static_cast<float>(width) * 0.5f + 0.6f;
-  const float halfDepth = static_cast<float>(height) * 0.5f + 0.6f;
-  const float distance = std::max(halfWidth / std::tan(horizontalHalf), halfDepth / std::tan(halfFov) * 1.6f);
+  const float halfWidth = static_cast<float>(width) * 0.5f + 0.8f;
+  const float halfDepth = static_cast<float>(height) * 0.5f + 0.8f;
+  // The near edge is closer than the centre and so looks wider: back off
+  // by the near half's share of the depth.
   const float pitch = glm::radians(Pitch);
+  const float fitWidth = halfWidth / std::tan(horizontalHalf) + halfDepth * std::cos(pitch);
+  const float fitDepth = halfDepth / std::tan(halfFov) * 1.6f;
+  const float distance = std::max(fitWidth, fitDepth);
   platform::Transform& t = camera.GetTransform();
   t.SetPosition({0.0f, distance * std::sin(pitch), -distance * std::cos(pitch)});
   t.SetLocalEulerAngles({Pitch, 0.0f, 0.0f});

@@ -20,7 +20,8 @@ void AddDecayCountdownLabel(platform::SceneObject& overlay, DecayStateController
   auto& text = labelObject.AddComponent<platform::Text>();
   text.SetText("");
   text.SetFontSize(64);
-  text.SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+  // Dark ink reads over every block colour and over the flame.
+  text.SetColor({0.30f, 0.06f, 0.04f, 1.0f});
   text.SetAlignment(platform::TextAnchor::MiddleCenter);
   text.RaycastTarget = false;
   decay.countdownText = &text;

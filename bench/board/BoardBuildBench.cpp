@@ -1,0 +1,142 @@
+// Building the largest board: 50 × 50 cells, one layer of 400 pieces (2 × 3
+// rectangles, 2400 blocks of nine balloon slots each), some frozen and some
+// decaying. Templates carry the parts of the real ones (renderers without
+// meshes), so the counts of objects and components match play.
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include "board/BlockController.h"
+#include "board/CellController.h"
+#include "board/DecayStateController.h"
+#include "board/FrozenStateController.h"
+#include "board/GridManager.h"
+#include "board/IngameContext.h"
+#include "board/PieceController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/effects/Sprite.h"
+#include "sorting/PoolManager.h"
+
+namespace quillmoor {
+namespace {
+
+class BenchContext : public IngameContext {
+ public:
+  GridManager* board = nullptr;
+  std::shared_ptr<LevelData> level;
+  PuzzleColorConfig palette;
+  platform::MaterialPropertyBlock mpb;
+  GridManager* GetGridManager() override { return board; }
+  const LevelData* GetLevelData() const override { return level.get(); }
+  const PuzzleColorConfig* GetPalette() const override { return &palette; }
+  platform::MaterialPropertyBlock& MPB() override { return mpb; }
+  bool IsPlaying() const override { return true; }
+  void GameOver(float) override {}
+  void ReleaseBalloon(glm::vec3, PuzzleColor) override {}
+};
+
+std::shared_ptr<LevelData> LargestBoard() {
+  auto level = std::make_shared<LevelData>();
+  level->InitializeGrid(GridData::MAX_SIZE, GridData::MAX_SIZE);
+  level->gridData->FillAll();
+  int32_t id = 1;
+  for (int by = 0; by < 16; ++by)
+    for (int bx = 0; bx < 25; ++bx) {
+      BalloonData piece(id, static_cast<PuzzleColor>(id % 9));
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 2; ++x) piece.positions.emplace_back(bx * 2 + x, by * 3 + y);
+      if (id % 7 == 0) piece.SetCellState(piece.positions[1], CellState::Frozen);
+      if (id % 11 == 0) piece.SetCellDecayTime(piece.positions[4], 20.0f);
+      level->AddBalloon(0, std::move(piece));
+      ++id;
+    }
+  return level;
+}
+
+void RegisterTemplates(platform::TemplateLibrary& templates) {
+  templates.Register("Cell", [](platform::SceneObject& root) {
+    auto& cell = root.AddComponent<CellController>();
+    auto part = [&](const char* name) {
+      auto& o = root.GetScene().CreateObject(name, &root.Transform());
+      o.AddComponent<platform::MeshRenderer>();
+      return &o;
+    };
+    cell.cellRoot = part("Body");
+    cell.topBorder = part("Top");
+    cell.rightBorder = part("Right");
+    cell.bottomBorder = part("Bottom");
+    cell.leftBorder = part("Left");
+    cell.topLeftCorner = part("TopLeft");
+    cell.topRightCorner = part("TopRight");
+    cell.bottomLeftCorner = part("BottomLeft");
+    cell.bottomRightCorner = part("BottomRight");
+  });
+  for (const char* shape : {"Single", "Cap", "Corner", "Cross"}) {
+    templates.Register(shape, [](platform::SceneObject& root) {
+      auto& block = root.AddComponent<BlockController>();
+      auto& scene = root.GetScene();
+      block.meshRenderer = &scene.CreateObject("Body", &root.Transform()).AddComponent<platform::MeshRenderer>();
+      for (int i = 0; i < 9; ++i)
+        block.balloonSlotRenderers.push_back(
+            &scene.CreateObject("Slot", &root.Transform()).AddComponent<platform::MeshRenderer>());
+      auto& frozen = scene.CreateObject("Frozen", &root.Transform());
+      block.frozenState = &frozen.AddComponent<FrozenStateController>();
+      block.frozenState->frozenSprite =
+          &scene.CreateObject("Ice", &frozen.Transform()).AddComponent<platform::SpriteRenderer>();
+      frozen.SetActive(false);
+      auto& decay = scene.CreateObject("Decay", &root.Transform());
+      block.decayState = &decay.AddComponent<DecayStateController>();
+      block.decayState->stateModel = &scene.CreateObject("Model", &decay.Transform());
+      decay.SetActive(false);
+    });
+  }
+  templates.Register("Piece", [&templates](platform::SceneObject& root) {
+    auto& piece = root.AddComponent<PieceController>();
+    piece.singleBlockTemplate = templates.Get("Single")->GetComponent<BlockController>();
+    piece.capBlockTemplate = templates.Get("Cap")->GetComponent<BlockController>();
+    piece.cornerBlockTemplate = templates.Get("Corner")->GetComponent<BlockController>();
+    piece.crossBlockTemplate = templates.Get("Cross")->GetComponent<BlockController>();
+  });
+}
+
+struct Stage {
+  platform::Engine engine;
+  BenchContext context;
+  PoolManager* pools = nullptr;
+  GridManager* board = nullptr;
+
+  Stage() {
+    RegisterTemplates(engine.Templates());
+    context.level = LargestBoard();
+    context.MakeCurrent();
+    platform::Scene& scene = engine.ActiveScene();
+    pools = &scene.CreateObject("Pools").AddComponent<PoolManager>();
+    pools->cellControllerTemplate = engine.Templates().Get("Cell")->GetComponent<CellController>();
+    pools->pieceControllerTemplate = engine.Templates().Get("Piece")->GetComponent<PieceController>();
+    board = &scene.CreateObject("Board").AddComponent<GridManager>();
+    context.board = board;
+  }
+  ~Stage() { context.ClearCurrent(); }
+};
+
+// A level attempt's board on a fresh scene: every cell and piece is cloned.
+void BM_BuildLargestBoardFresh(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto stage = std::make_unique<Stage>();
+    state.ResumeTiming();
+    stage->board->OnInit(stage->context.level);
+    benchmark::DoNotOptimize(stage->board->listActivePiece.size());
+    state.PauseTiming();
+    stage.reset();
+    state.ResumeTiming();
+  }
+  state.counters["cells"] = 2500;
+  state.counters["pieces"] = 400;
+}
+BENCHMARK(BM_BuildLargestBoardFresh)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quillmoor
