@@ -86,7 +86,7 @@ class Toast : public platform::ComponentOf<Toast> {
   platform::RectTransform* SafeAreaRect() const { return safeArea.Get(); }
 
   Toast();
-  /// A copy is a separate, inactive overlay: it never becomes the instance.
+  /// A copy (a cloned overlay object) never becomes the instance and does nothing.
   Toast(const Toast& other);
   ~Toast() override;
 

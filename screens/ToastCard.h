@@ -28,7 +28,7 @@ class Toast::Card {
   /// Unscaled time at which the card is removed.
   double EndAt = 0.0;
 
-  /// Builds the card's pieces on an object that already has its rectangle.
+  /// Wraps the pieces the overlay built for one card.
   Card(platform::RectTransform& rect, platform::Text& label, ToastBackground& background,
        platform::CanvasGroup& group);
 
