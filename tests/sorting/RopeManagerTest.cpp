@@ -45,7 +45,7 @@ TEST_P(RopeNodeCount, SegmentsAreNamedSpacedHingedAndFixedAtTheEnds) {
   ASSERT_EQ(static_cast<int>(nodes.size()), c.Nodes);
   for (int i = 0; i < c.Nodes; ++i) {
     platform::SceneObject& node = *nodes[static_cast<size_t>(i)];
-    char expectedName[16];
+    char expectedName[24];  // room for any int, so the compiler sees no truncation
     std::snprintf(expectedName, sizeof expectedName, "RopeSeg_%02d", i);
     EXPECT_EQ(node.Name(), expectedName);
     EXPECT_EQ(node.Transform().Parent(), &Rope().GetTransform());
