@@ -1,6 +1,8 @@
 #include "board/LevelLoader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <set>
 #include <utility>
 
@@ -42,6 +44,17 @@ class Reader {
     const JsonValue* member = Find(object, name);
     if (!member) Fail(Join(path, name), "missing");
     return member;
+  }
+
+  // An object of the expected fields only: a misspelt member would otherwise
+  // leave its field at the default without a word (an empty layer list, no
+  // cell states) and the level would load wrong.
+  bool Object(const JsonValue& value, const std::string& path, std::initializer_list<std::string_view> fields) {
+    if (!Kind(value, path, JsonKind::Object)) return false;
+    for (const auto& [name, member] : value.items())
+      if (std::find(fields.begin(), fields.end(), name) == fields.end())
+        return Fail(Join(path, name), "unknown field");
+    return true;
   }
 
   bool Kind(const JsonValue& value, const std::string& path, JsonKind kind) {
@@ -91,7 +104,7 @@ class Reader {
   }
 
   bool Colour(const JsonValue& value, const std::string& path, glm::vec4& out) {
-    if (!Kind(value, path, JsonKind::Object)) return false;
+    if (!Object(value, path, {"r", "g", "b", "a"})) return false;
     glm::vec4 c;
     static constexpr std::string_view names[4] = {"r", "g", "b", "a"};
     for (int i = 0; i < 4; ++i) {
@@ -103,7 +116,7 @@ class Reader {
   }
 
   bool Position(const JsonValue& value, const std::string& path, GridPosition& out) {
-    if (!Kind(value, path, JsonKind::Object)) return false;
+    if (!Object(value, path, {"x", "y"})) return false;
     return ReqInt(value, path, "x", out.x) && ReqInt(value, path, "y", out.y);
   }
 
@@ -121,7 +134,7 @@ class Reader {
 };
 
 bool ReadGrid(Reader& r, const JsonValue& value, const std::string& path, GridData& grid) {
-  if (!r.Kind(value, path, JsonKind::Object)) return false;
+  if (!r.Object(value, path, {"width", "height", "tiles"})) return false;
   int32_t width = 0, height = 0;
   if (!r.ReqInt(value, path, "width", width) || !r.ReqInt(value, path, "height", height)) return false;
   // Sides outside the range would be clamped by normalisation without
@@ -147,7 +160,7 @@ bool ReadGrid(Reader& r, const JsonValue& value, const std::string& path, GridDa
 }
 
 bool ReadCellState(Reader& r, const JsonValue& value, const std::string& path, BalloonCellState& out) {
-  if (!r.Kind(value, path, JsonKind::Object)) return false;
+  if (!r.Object(value, path, {"position", "state", "decayTime"})) return false;
   BalloonCellState entry;
   const JsonValue* pos = r.Require(value, path, "position");
   if (!pos || !r.Position(*pos, Join(path, "position"), entry.position)) return false;
@@ -159,7 +172,7 @@ bool ReadCellState(Reader& r, const JsonValue& value, const std::string& path, B
 }
 
 bool ReadPiece(Reader& r, const JsonValue& value, const std::string& path, const GridData& grid, BalloonData& out) {
-  if (!r.Kind(value, path, JsonKind::Object)) return false;
+  if (!r.Object(value, path, {"balloonID", "color", "positions", "cellStates"})) return false;
   BalloonData piece;
   if (!r.ReqInt(value, path, "balloonID", piece.balloonID)) return false;
   const JsonValue* color = r.Require(value, path, "color");
@@ -193,6 +206,11 @@ bool ReadPiece(Reader& r, const JsonValue& value, const std::string& path, const
 bool ReadLevel(Reader& r, const JsonValue& doc, LevelData& level) {
   const std::string root;
   if (!r.Kind(doc, "level", JsonKind::Object)) return false;
+  if (!r.Object(doc, root,
+                {"levelNumber", "gridData", "balloonLayers", "powerUps", "ropeResilience", "totalLevelTime",
+                 "oneStarPercent", "twoStarPercent", "threeStarPercent", "backgroundTopColor",
+                 "backgroundBottomColor", "stateProbability"}))
+    return false;
   if (!r.OptInt(doc, root, "levelNumber", level.levelNumber)) return false;
   // Play needs a board: a level file without one is refused.
   const JsonValue* grid = r.Require(doc, root, "gridData");
@@ -202,7 +220,7 @@ bool ReadLevel(Reader& r, const JsonValue& doc, LevelData& level) {
 
   std::set<int32_t> ids;
   const bool layersOk = r.Array(doc, root, "balloonLayers", false, [&](const JsonValue& e, const std::string& at) {
-    if (!r.Kind(e, at, JsonKind::Object)) return false;
+    if (!r.Object(e, at, {"layerIndex", "balloons"})) return false;
     BalloonLayerData layer;
     if (!r.OptInt(e, at, "layerIndex", layer.layerIndex)) return false;
     std::vector<bool> covered(shape.tiles.size(), false);
@@ -228,7 +246,7 @@ bool ReadLevel(Reader& r, const JsonValue& doc, LevelData& level) {
   if (!layersOk) return false;
 
   const bool powerUpsOk = r.Array(doc, root, "powerUps", false, [&](const JsonValue& e, const std::string& at) {
-    if (!r.Kind(e, at, JsonKind::Object)) return false;
+    if (!r.Object(e, at, {"powerUpType", "cost", "unlockLevel"})) return false;
     PowerUpData p;
     const JsonValue* type = r.Require(e, at, "powerUpType");
     if (!type || !r.EnumValue(*type, Join(at, "powerUpType"), 0, 4, p.powerUpType)) return false;
@@ -252,7 +270,8 @@ bool ReadLevel(Reader& r, const JsonValue& doc, LevelData& level) {
   if (const JsonValue* sp = Reader::Find(doc, "stateProbability")) {
     const std::string at = "stateProbability";
     StateProbabilityConfig& s = level.stateProbability;
-    if (!r.Kind(*sp, at, JsonKind::Object) || !r.OptInt(*sp, at, "noneWeight", s.noneWeight) ||
+    if (!r.Object(*sp, at, {"noneWeight", "frozenWeight", "decayWeight", "minDecayTime", "maxDecayTime"}) ||
+        !r.OptInt(*sp, at, "noneWeight", s.noneWeight) ||
         !r.OptInt(*sp, at, "frozenWeight", s.frozenWeight) || !r.OptInt(*sp, at, "decayWeight", s.decayWeight) ||
         !r.OptFloat(*sp, at, "minDecayTime", s.minDecayTime) || !r.OptFloat(*sp, at, "maxDecayTime", s.maxDecayTime))
       return false;
@@ -346,9 +365,9 @@ std::optional<PuzzleColorConfig> ParsePalette(std::string_view text, std::string
   PuzzleColorConfig palette;
   palette.entries.clear();
   const JsonValue& doc = *parsed.Value;
-  const bool ok = r.Kind(doc, "palette", JsonKind::Object) &&
+  const bool ok = r.Kind(doc, "palette", JsonKind::Object) && r.Object(doc, "", {"entries"}) &&
                   r.Array(doc, "", "entries", true, [&](const JsonValue& e, const std::string& at) {
-                    if (!r.Kind(e, at, JsonKind::Object)) return false;
+                    if (!r.Object(e, at, {"puzzleColor", "color"})) return false;
                     PuzzleColorConfig::Entry entry;
                     if (const JsonValue* pc = Reader::Find(e, "puzzleColor");
                         pc && !r.EnumValue(*pc, Join(at, "puzzleColor"), -1, PuzzleColorCount - 1, entry.puzzleColor))

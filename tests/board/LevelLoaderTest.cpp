@@ -127,6 +127,9 @@ TEST(LevelLoaderTest, RefusesBrokenLevelsNamingTheField) {
        "balloonLayers: expected array, found object"},
       {"no timer", [](JsonValue& d) { d["totalLevelTime"] = 0; }, "totalLevelTime: the level timer must be longer"},
       {"colour without alpha", [](JsonValue& d) { d["backgroundTopColor"].erase("a"); }, "backgroundTopColor.a: missing"},
+      {"misspelt member", [](JsonValue& d) { d["balloonLayer"] = JsonValue::array(); }, "balloonLayer: unknown field"},
+      {"misspelt nested member", [](JsonValue& d) { d["balloonLayers"][0]["balloons"][0]["cellState"] = JsonValue::array(); },
+       "balloonLayers[0].balloons[0].cellState: unknown field"},
       {"weight as text", [](JsonValue& d) { d["stateProbability"] = {{"frozenWeight", "x"}}; },
        "stateProbability.frozenWeight: expected integer, found string"},
   };
