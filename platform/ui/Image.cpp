@@ -2,7 +2,7 @@
 
 namespace platform {
 
-void Image::SetSprite(std::shared_ptr<Sprite> value) {
+void Image::SetSprite(std::shared_ptr<UiSprite> value) {
   sprite = std::move(value);
   SetVerticesDirty();
 }

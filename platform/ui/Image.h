@@ -8,8 +8,8 @@ namespace platform {
 /// A rectangle filled with a colour, or with a sprite tinted by the colour.
 class Image : public ComponentOf<Image, Graphic> {
  public:
-  const std::shared_ptr<Sprite>& GetSprite() const { return sprite; }
-  void SetSprite(std::shared_ptr<Sprite> value);
+  const std::shared_ptr<UiSprite>& GetSprite() const { return sprite; }
+  void SetSprite(std::shared_ptr<UiSprite> value);
   /// Fits the sprite inside the rectangle at its own aspect ratio, centred.
   bool PreserveAspect() const { return preserveAspect; }
   void SetPreserveAspect(bool value);
@@ -20,7 +20,7 @@ class Image : public ComponentOf<Image, Graphic> {
   void OnPopulateMesh(UiMesh& mesh, glm::vec4 rect) override;
 
  private:
-  std::shared_ptr<Sprite> sprite;
+  std::shared_ptr<UiSprite> sprite;
   bool preserveAspect = false;
 };
 

@@ -32,8 +32,8 @@ std::vector<uint8_t>& UiTexture::EditPixels() {
   return pixels;
 }
 
-std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<UiTexture> texture) {
-  auto sprite = std::make_shared<Sprite>();
+std::shared_ptr<UiSprite> UiSprite::FromTexture(std::shared_ptr<UiTexture> texture) {
+  auto sprite = std::make_shared<UiSprite>();
   if (texture) sprite->PixelSize = {static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
   sprite->Texture = std::move(texture);
   return sprite;

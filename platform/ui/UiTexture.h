@@ -45,13 +45,13 @@ class UiTexture {
 
 /// A region of a texture drawn by an Image: the texture, the region's UV
 /// rectangle (u0, v0, u1, v1) and its size in pixels (for preserving aspect).
-struct Sprite {
+struct UiSprite {
   std::shared_ptr<UiTexture> Texture;
   glm::vec4 Uv{0.0f, 0.0f, 1.0f, 1.0f};
   glm::vec2 PixelSize{0.0f};
 
   /// The whole texture as a sprite.
-  static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<UiTexture> texture);
+  static std::shared_ptr<UiSprite> FromTexture(std::shared_ptr<UiTexture> texture);
 };
 
 }  // namespace platform
