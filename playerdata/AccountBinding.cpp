@@ -8,6 +8,7 @@
 // ever drops the last persisted copy of an item: a write that cannot be
 // proven stops the operation before anything is deleted.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -238,6 +239,47 @@ struct PlayerDataHandler::Detail {
 
 namespace {
 
+enum class StoreOutcome { Readable, OwnerMismatch, Unreadable };
+
+struct DecodedStore {
+  bool Valid = false;
+  std::string Text;
+  StoreOutcome Outcome = StoreOutcome::Unreadable;
+  PendingAccountData Store;
+  // Why an unreadable text was refused, fit for the log.
+  std::string Error;
+};
+
+DecodedStore DecodeStore(const std::string& text, const std::string& account) {
+  DecodedStore result;
+  platform::JsonValue json;
+  std::string error;
+  if (!platform::TryParseJson(text, json, &error)) {
+    result.Error = WithoutQuotedInput(error);
+    return result;
+  }
+  if (json.is_null()) {
+    result.Outcome = StoreOutcome::OwnerMismatch;
+    return result;
+  }
+  if (!platform::TryRecordFromJson(json, result.Store, &error)) {
+    result.Error = WithoutQuotedInput(error);
+    return result;
+  }
+  // A missing or null list has already decoded as an empty one.
+  result.Outcome = result.Store.UserId == account ? StoreOutcome::Readable : StoreOutcome::OwnerMismatch;
+  if (result.Outcome != StoreOutcome::Readable) result.Store = PendingAccountData();
+  return result;
+}
+
+// The last decoded text of each account's store. A device sees a handful of
+// accounts; the memory is dropped if that ever grows.
+DecodedStore& LastDecodedStore(const std::string& account) {
+  static std::map<std::string, DecodedStore, std::less<>> decoded;
+  if (decoded.size() > 16 && decoded.find(account) == decoded.end()) decoded.clear();
+  return decoded[account];
+}
+
 // Whether the cloud has already supplied the signed-in account's document
 // since the online services last started: then the stored document is that
 // account's and must not be moved aside as a previous account's.
@@ -268,27 +310,25 @@ PendingAccountData PlayerDataHandler::LoadPendingStore(std::string_view userId, 
   const std::string text = read.Value.value_or(std::string());
   if (text.empty()) return empty;
 
-  platform::JsonValue json;
-  std::string error;
-  if (!platform::TryParseJson(text, json, &error)) {
-    Log::Error("[PlayerData] pending store unreadable: " + WithoutQuotedInput(error));
-    return empty;
+  // Every load merges the current account's store, so what its text decoded
+  // to is remembered; an unchanged text costs one comparison.
+  DecodedStore& decoded = LastDecodedStore(account);
+  if (!decoded.Valid || decoded.Text != text) {
+    decoded = DecodeStore(text, account);
+    decoded.Text = text;
+    decoded.Valid = true;
   }
-  if (json.is_null()) {
-    Log::Error("[PlayerData] pending store owner mismatch; ignored");
-    return empty;
+  switch (decoded.Outcome) {
+    case StoreOutcome::Readable:
+      return decoded.Store;
+    case StoreOutcome::OwnerMismatch:
+      Log::Error("[PlayerData] pending store owner mismatch; ignored");
+      return empty;
+    case StoreOutcome::Unreadable:
+      Log::Error("[PlayerData] pending store unreadable: " + decoded.Error);
+      return empty;
   }
-  PendingAccountData store;
-  if (!platform::TryRecordFromJson(json, store, &error)) {
-    Log::Error("[PlayerData] pending store unreadable: " + WithoutQuotedInput(error));
-    return empty;
-  }
-  if (store.UserId != account) {
-    Log::Error("[PlayerData] pending store owner mismatch; ignored");
-    return empty;
-  }
-  // A missing or null list has already decoded as an empty one.
-  return store;
+  return empty;
 }
 
 bool PlayerDataHandler::SavePendingStore(PendingAccountData& store) {
@@ -459,7 +499,22 @@ void PlayerDataHandler::OnAccountReady(const std::string& userId) {
 }
 
 void PlayerDataHandler::PrepareProjection(PlayerData& data) {
+  // The document this one replaces may hold unsettled items that have no
+  // store copy (one that came with an earlier cloud document, or whose store
+  // write failed): they are parked first, so replacing it loses none. Those
+  // of the current account come straight back with the merge below.
+  if (const PlayerData* replaced = ReadStored()) {
+    PlayerData parked = *replaced;
+    DetachPending(parked, BoundAccountId());
+  }
   SanitizePendingOwnership(data);
+  // What is left belongs to the current account; it gets its second copy now,
+  // or a later cloud document without it would lose it.
+  if (!CurrentAccountId.empty()) {
+    const auto toCurrent = [](const auto&) -> std::string_view { return CurrentAccountId; };
+    if (!data.PendingPurchaseSnapshots.empty()) Detail::StoreByOwner<SnapshotItems>(data.PendingPurchaseSnapshots, toCurrent);
+    if (!data.PendingRedeemReceipts.empty()) Detail::StoreByOwner<ReceiptItems>(data.PendingRedeemReceipts, toCurrent);
+  }
   MergePendingForAccount(data);
 }
 

@@ -190,9 +190,11 @@ class PlayerDataHandler {
   /// Careful: when the previous account's document cannot be moved aside
   /// safely, the binding is kept (one error line) and a later call retries.
   static void OnAccountReady(const std::string& userId);
-  /// For a document about to replace the stored one (a cloud restore): items
-  /// of other accounts go to their owners' stores, the current account's
-  /// stored items are merged in. The caller saves.
+  /// For a document about to replace the stored one (a cloud restore): the
+  /// unsettled items of the document being replaced are parked in their
+  /// owners' stores, items of other accounts in data go to their owners'
+  /// stores, the current account's items in data are copied to its store and
+  /// its stored items are merged in. The caller saves.
   static void PrepareProjection(PlayerData& data);
   /// Sign-out: parks the document's unsettled items in their owners' stores
   /// (accountId's for those without an owner; empty accountId means the
