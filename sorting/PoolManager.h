@@ -48,7 +48,10 @@ class SlotBitset {
 /// marked whenever its object is not active in the hierarchy, which covers
 /// every object whose own flag is off; the pool checks the own flag of a
 /// marked slot before handing it out, because an object under an inactive
-/// parent is marked but not free (and may switch its own flag unseen).
+/// parent is marked but not free (and may switch its own flag unseen, since
+/// the engine reports no change below an inactive parent). A search thus
+/// costs a few word reads plus one flag read per such hidden object ahead of
+/// the first free one; the answer is always the linear scan's.
 class PoolSlots {
  public:
   /// Registers a new object (inactive) and returns its slot.
