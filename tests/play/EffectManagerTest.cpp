@@ -61,7 +61,7 @@ TEST_F(EffectManagerTest, AnEffectIsBusyForTwoSecondsThenReused) {
 }
 
 TEST_F(EffectManagerTest, EveryKindButTheRopesIsLiftedOffTheSurface) {
-  using Play = ParticleEffect* (EffectManager::*)(glm::vec3);
+  using Play = ParticleEffect* (*)(EffectManager&, glm::vec3);
   struct Case {
     const char* name;
     Play play;
@@ -69,23 +69,23 @@ TEST_F(EffectManagerTest, EveryKindButTheRopesIsLiftedOffTheSurface) {
     float lift;
   };
   const Case cases[] = {
-      {"RopeSpawn", &EffectManager::PlayRopeSpawnEffect, EffectKind::RopeSpawn, 0.0f},
-      {"FrozenBreak", &EffectManager::PlayFrozenBreakEffect, EffectKind::FrozenBreak, 0.01f},
-      {"ObjectDecayed", &EffectManager::PlayObjectDecayedEffect, EffectKind::ObjectDecayed, 0.01f},
-      {"DecayCoolOff", &EffectManager::PlayDecayCoolOffEffect, EffectKind::DecayCoolOff, 0.01f},
-      {"HolderCompleted", &EffectManager::PlayHolderCompletedEffect, EffectKind::HolderCompleted, 0.01f},
-      {"PieceComplete", &EffectManager::PlayPieceCompleteEffect, EffectKind::PieceCompleted, 0.01f},
-      {"PieceSelected", &EffectManager::PlayPieceSelectedEffect, EffectKind::PieceSelected, 0.01f},
-      {"LockedUnlock", &EffectManager::PlayLockedUnlockEffect, EffectKind::LockedUnlock, 0.01f},
-      {"DecayBreak", &EffectManager::PlayDecayBreakEffect, EffectKind::DecayBreak, 0.01f},
-      {"LockedBreakExplode", &EffectManager::PlayLockedBreakExplodeEffect, EffectKind::LockedBreak, 0.01f},
-      {"SlotUpdate", &EffectManager::PlaySlotUpdateEffect, EffectKind::SlotUpdate, 0.01f},
-      {"RocketExplode", &EffectManager::PlayRocketExplodeEffect, EffectKind::RocketExplode, 0.01f},
+      {"RopeSpawn", [](EffectManager& m, glm::vec3 p) { return m.PlayRopeSpawnEffect(p); }, EffectKind::RopeSpawn, 0.0f},
+      {"FrozenBreak", [](EffectManager& m, glm::vec3 p) { return m.PlayFrozenBreakEffect(p); }, EffectKind::FrozenBreak, 0.01f},
+      {"ObjectDecayed", [](EffectManager& m, glm::vec3 p) { return m.PlayObjectDecayedEffect(p); }, EffectKind::ObjectDecayed, 0.01f},
+      {"DecayCoolOff", [](EffectManager& m, glm::vec3 p) { return m.PlayDecayCoolOffEffect(p); }, EffectKind::DecayCoolOff, 0.01f},
+      {"HolderCompleted", [](EffectManager& m, glm::vec3 p) { return m.PlayHolderCompletedEffect(p); }, EffectKind::HolderCompleted, 0.01f},
+      {"PieceComplete", [](EffectManager& m, glm::vec3 p) { return m.PlayPieceCompleteEffect(p); }, EffectKind::PieceCompleted, 0.01f},
+      {"PieceSelected", [](EffectManager& m, glm::vec3 p) { return m.PlayPieceSelectedEffect(p); }, EffectKind::PieceSelected, 0.01f},
+      {"LockedUnlock", [](EffectManager& m, glm::vec3 p) { return m.PlayLockedUnlockEffect(p); }, EffectKind::LockedUnlock, 0.01f},
+      {"DecayBreak", [](EffectManager& m, glm::vec3 p) { return m.PlayDecayBreakEffect(p); }, EffectKind::DecayBreak, 0.01f},
+      {"LockedBreakExplode", [](EffectManager& m, glm::vec3 p) { return m.PlayLockedBreakExplodeEffect(p); }, EffectKind::LockedBreak, 0.01f},
+      {"SlotUpdate", [](EffectManager& m, glm::vec3 p) { return m.PlaySlotUpdateEffect(p); }, EffectKind::SlotUpdate, 0.01f},
+      {"RocketExplode", [](EffectManager& m, glm::vec3 p) { return m.PlayRocketExplodeEffect(p); }, EffectKind::RocketExplode, 0.01f},
   };
   static_assert(std::size(cases) == EffectKindCount);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ParticleEffect* effect = (manager->*c.play)({1, 0, 5});
+    ParticleEffect* effect = c.play(*manager, {1, 0, 5});
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->GetTransform().Position(), glm::vec3(1, c.lift, 5));
     ASSERT_EQ(manager->Pool(c.kind).size(), 1u);
