@@ -7,6 +7,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "sorting/HolderManager.h"
+#include "sorting/LevelAttempt.h"
 #include "sorting/PoolManager.h"
 
 namespace quillmoor {
@@ -30,6 +32,8 @@ void GridManager::OnInit(std::shared_ptr<const LevelData> levelData) {
     rope->SetPosition(p);
   }
   FrontRowZ = ropeZ + 2.0f;
+  if (LevelAttempt* attempt = LevelAttempt::Current())
+    if (HolderManager* lanes = attempt->GetHolderManager()) lanes->SetFrontRowZ(FrontRowZ);
 
   ClearSpawnedCells();
   SpawnCells();

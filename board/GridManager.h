@@ -34,8 +34,8 @@ class GridManager : public platform::ComponentOf<GridManager> {
   // ---- scene settings ----
   /// The rope's object: the board moves it to stand beyond the last row.
   platform::Transform* rope = nullptr;
-  /// World z of the holder lanes' front row, set by OnInit to 2 units
-  /// beyond the rope; the holder lanes read it.
+  /// World z of the holder lanes' front row: OnInit puts it 2 units beyond
+  /// the rope and hands it to the level attempt's holder lanes.
   float FrontRowZ = 6.0f;
   /// World distance between neighbouring cell centres.
   float tileSpacing = 1.0f;

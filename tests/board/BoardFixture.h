@@ -17,6 +17,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/effects/Sprite.h"
+#include "sorting/HolderManager.h"
+#include "sorting/LevelAttempt.h"
 #include "sorting/PoolManager.h"
 #include "tests/support/EngineFixture.h"
 
@@ -27,8 +29,19 @@ using quillmoor::GridPosition;
 using quillmoor::PuzzleColor;
 
 /// A level attempt driven by the test: it records what the board asks of it.
-class RecordingContext : public quillmoor::IngameContext {
+/// It is also the attempt the holder lanes see, so the board can reach them.
+class RecordingContext : public quillmoor::IngameContext, public quillmoor::LevelAttempt {
  public:
+  RecordingContext() { Register(); }
+  ~RecordingContext() override { Unregister(); }
+  quillmoor::HolderManager* lanes = nullptr;
+  quillmoor::IngameState GetIngameState() const override {
+    return playing ? quillmoor::IngameState::Ingame_Playing : quillmoor::IngameState::Ingame_GameOver;
+  }
+  glm::vec4 GetColor(PuzzleColor color) const override { return palette.GetColor(color); }
+  quillmoor::HolderManager* GetHolderManager() const override { return lanes; }
+  void CompletedLevel() override {}
+
   quillmoor::GridManager* board = nullptr;
   std::shared_ptr<quillmoor::LevelData> level = std::make_shared<quillmoor::LevelData>();
   quillmoor::PuzzleColorConfig palette;
@@ -137,6 +150,7 @@ class BoardTest : public testsupport::EngineTest {
     board = &Create("Board").AddComponent<quillmoor::GridManager>();
     board->rope = &ropeObject->Transform();
     context.board = board;
+    context.lanes = &Create("Lanes").AddComponent<quillmoor::HolderManager>();
 
     auto& cameraObject = Create("Camera");
     cameraObject.Transform().SetPosition({0.0f, 10.0f, 0.0f});

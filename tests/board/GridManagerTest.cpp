@@ -76,9 +76,26 @@ TEST_F(BoardTest, RopeAndFrontRowStandBeyondTheBoardByHalfItsHeight) {
     const glm::vec3 rope = ropeObject->Transform().Position();
     EXPECT_FLOAT_EQ(rope.z, c.RopeZ) << "height " << c.Height;
     EXPECT_FLOAT_EQ(board->FrontRowZ, c.RopeZ + 2.0f) << "height " << c.Height;
+    EXPECT_FLOAT_EQ(context.lanes->FrontRowZ(), c.RopeZ + 2.0f) << "height " << c.Height;
     // Only its z moves.
     EXPECT_FLOAT_EQ(rope.x, 0.5f);
     EXPECT_FLOAT_EQ(rope.y, 1.5f);
+  }
+}
+
+TEST_F(BoardTest, GridSidesAreClampedBeforeTheBoardIsBuilt) {
+  struct ClampCase {
+    int Width, Height;
+    int Cells;
+    glm::vec3 First;
+  };
+  const ClampCase cases[] = {{1, 70, 3 * 50, {-1.0f, 0.0f, -24.5f}}, {60, 2, 50 * 3, {-24.5f, 0.0f, -1.0f}}};
+  for (const ClampCase& c : cases) {
+    MakeGrid(c.Width, c.Height);
+    Init();
+    EXPECT_EQ(static_cast<int>(board->spawnedCells.size()), c.Cells);
+    EXPECT_EQ(board->GridToWorldPosition(0, 0), c.First);
+    EXPECT_EQ(board->spawnedCells.count({c.Width > 50 ? 50 : 3, 0}), 0u);
   }
 }
 
