@@ -42,8 +42,7 @@ void CoinEffectController::OnInitCoinRewardEffect(int index, glm::vec2 firstPos,
   StartTask(CRRewardEffect(index, firstPos, finalPos, std::move(callback)));
 }
 
-void CoinEffectController::OnInitCoinUpdateEffect(glm::vec2 targetPos, int64_t amount,
-                                                  std::function<void()> callback) {
+void CoinEffectController::OnInitCoinUpdateEffect(glm::vec2 targetPos, int64_t amount, std::function<void()> callback) {
   SetAlpha(1.0f);
   if (auto* panel = updateCoinPanel.Get()) panel->SetActive(true);
   if (auto* panel = rewardCoinPanel.Get()) panel->SetActive(false);

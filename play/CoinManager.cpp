@@ -9,8 +9,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Time.h"
 #include "play/EasyType.h"
-#include "screens/Toast.h"
 #include "playerdata/PlayerDataHandler.h"
+#include "screens/Toast.h"
 
 namespace quillmoor {
 
@@ -75,17 +75,20 @@ int64_t CoinManager::RoundHalfToEven(double x) {
 }
 
 void CoinManager::AddTotalCoins(int64_t amount, float delay, std::function<void()> callback) {
-  Count(amount, delay, [this](int64_t delta) { ChangeTotalCoins(delta); }, std::move(callback));
+  Count(
+      amount, delay, [this](int64_t delta) { ChangeTotalCoins(delta); }, std::move(callback));
 }
 
 void CoinManager::RemoveTotalCoins(int64_t amount, float delay, std::function<void()> callback) {
   // −INT64_MIN does not exist; the balance could not take it anyway.
   const int64_t negated = amount == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max() : -amount;
-  Count(negated, delay, [this](int64_t delta) { ChangeTotalCoins(delta); }, std::move(callback));
+  Count(
+      negated, delay, [this](int64_t delta) { ChangeTotalCoins(delta); }, std::move(callback));
 }
 
 void CoinManager::AddCollectedCoins(int64_t amount, float delay, std::function<void()> callback) {
-  Count(amount, delay, [this](int64_t delta) { ChangeCollectedCoins(delta); }, std::move(callback));
+  Count(
+      amount, delay, [this](int64_t delta) { ChangeCollectedCoins(delta); }, std::move(callback));
 }
 
 void CoinManager::SetCollectedCoins(int32_t amount) {

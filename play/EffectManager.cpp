@@ -26,12 +26,12 @@ void EffectManager::OnDestroy() {
 
 EffectManager::PoolList& EffectManager::PoolOf(EffectKind kind) {
   static constexpr std::array<PoolList EffectManager::*, EffectKindCount> lists = {
-      &EffectManager::listRopeSpawnEffect,      &EffectManager::listFrozenBreakEffect,
-      &EffectManager::listObjectDecayedEffect,  &EffectManager::listDecayCoolOffEffect,
+      &EffectManager::listRopeSpawnEffect,       &EffectManager::listFrozenBreakEffect,
+      &EffectManager::listObjectDecayedEffect,   &EffectManager::listDecayCoolOffEffect,
       &EffectManager::listHolderCompletedEffect, &EffectManager::listPieceCompletedEffect,
-      &EffectManager::listPieceSelectedEffect,  &EffectManager::listLockedUnlockEffect,
-      &EffectManager::listDecayBreakEffect,     &EffectManager::listLockedBreakEffect,
-      &EffectManager::listSlotUpdateEffect,     &EffectManager::listRocketExplodEffect,
+      &EffectManager::listPieceSelectedEffect,   &EffectManager::listLockedUnlockEffect,
+      &EffectManager::listDecayBreakEffect,      &EffectManager::listLockedBreakEffect,
+      &EffectManager::listSlotUpdateEffect,      &EffectManager::listRocketExplodEffect,
   };
   return this->*lists[static_cast<size_t>(kind)];
 }

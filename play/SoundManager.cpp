@@ -16,9 +16,9 @@ void SoundManager::LoadClips() {
 }
 
 SoundManager::Clip* SoundManager::ClipByName(std::string_view name) {
-  Clip* fields[] = {&button,       &collectCoin,   &selectPiece, &pieceComplete,  &balloonRise, &balloonJump,
-                    &holderComplete, &ropeBreak,   &objectBurned, &objectCoolOff, &frozenBreak, &hammerSmash,
-                    &countStar,    &levelCompleted, &levelFailed, &rewarded};
+  Clip* fields[] = {&button,         &collectCoin,    &selectPiece,  &pieceComplete, &balloonRise, &balloonJump,
+                    &holderComplete, &ropeBreak,      &objectBurned, &objectCoolOff, &frozenBreak, &hammerSmash,
+                    &countStar,      &levelCompleted, &levelFailed,  &rewarded};
   for (size_t i = 0; i < ClipNames.size(); ++i)
     if (ClipNames[i] == name) return fields[i];
   return nullptr;

@@ -21,9 +21,9 @@ class SoundManager : public platform::ComponentOf<SoundManager> {
 
   /// The names of the sixteen effect clips, as built into "Audio/<name>.wav".
   static constexpr std::array<std::string_view, 16> ClipNames = {
-      "button",       "collectCoin",   "selectPiece", "pieceComplete", "balloonRise",    "balloonJump",
-      "holderComplete", "ropeBreak",   "objectBurned", "objectCoolOff", "frozenBreak",   "hammerSmash",
-      "countStar",    "levelCompleted", "levelFailed", "rewarded"};
+      "button",         "collectCoin",    "selectPiece",  "pieceComplete", "balloonRise", "balloonJump",
+      "holderComplete", "ropeBreak",      "objectBurned", "objectCoolOff", "frozenBreak", "hammerSmash",
+      "countStar",      "levelCompleted", "levelFailed",  "rewarded"};
 
   // Settings (the services object's template sets them).
   /// Source of the one-shot sounds (in this object's tree).

@@ -20,8 +20,8 @@ struct Fixture {
 
   explicit Fixture(int busy) {
     auto& root = engine.Templates().CreateRoot("Burst");
-    auto& effect = root.AddComponent<platform::ParticleEffect>(
-        platform::ParticleSettings::Preset(platform::ParticleStyle::Burst));
+    auto& effect =
+        root.AddComponent<platform::ParticleEffect>(platform::ParticleSettings::Preset(platform::ParticleStyle::Burst));
     auto& object = engine.ActiveScene().CreateObject("Effects");
     manager = &object.AddComponent<EffectManager>();
     manager->Templates.fill(&effect);

@@ -93,11 +93,8 @@ TEST(CoinEffectText, TheSignIsThePrefixAndTheNumberItsMagnitude) {
     int64_t amount;
     const char* text;
   };
-  const Case cases[] = {{150, "+150"},
-                        {1, "+1"},
-                        {-30, "-30"},
-                        {0, "-0"},
-                        {std::numeric_limits<int64_t>::min(), "-9223372036854775808"}};
+  const Case cases[] = {
+      {150, "+150"}, {1, "+1"}, {-30, "-30"}, {0, "-0"}, {std::numeric_limits<int64_t>::min(), "-9223372036854775808"}};
   for (const Case& c : cases) EXPECT_EQ(CoinEffectController::SignedAmountText(c.amount), c.text) << c.amount;
 }
 

@@ -216,8 +216,17 @@ TEST(CoinRounding, HalvesGoToTheEvenNeighbour) {
     double x;
     int64_t expected;
   };
-  const Case cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},     {-0.5, 0},   {-1.5, -2}, {-2.5, -2},
-                        {2.4, 2},   {2.6, 3},   {-2.6, -3},   {7.0, 7},    {1e30, std::numeric_limits<int64_t>::max()},
+  const Case cases[] = {{0.5, 0},
+                        {1.5, 2},
+                        {2.5, 2},
+                        {-0.5, 0},
+                        {-1.5, -2},
+                        {-2.5, -2},
+                        {2.4, 2},
+                        {2.6, 3},
+                        {-2.6, -3},
+                        {7.0, 7},
+                        {1e30, std::numeric_limits<int64_t>::max()},
                         {-1e30, std::numeric_limits<int64_t>::min()}};
   for (const Case& c : cases) EXPECT_EQ(CoinManager::RoundHalfToEven(c.x), c.expected) << c.x;
 }

@@ -18,7 +18,8 @@ class EffectManagerTest : public ::testing::Test {
   EffectManagerTest() {
     for (size_t i = 0; i < EffectKindCount; ++i) {
       auto& root = engine.Templates().CreateRoot("Effect" + std::to_string(i));
-      templates[i] = &root.AddComponent<ParticleEffect>(platform::ParticleSettings::Preset(platform::ParticleStyle::Burst));
+      templates[i] =
+          &root.AddComponent<ParticleEffect>(platform::ParticleSettings::Preset(platform::ParticleStyle::Burst));
     }
     manager = &Create("Effects", templates);
   }
@@ -38,7 +39,7 @@ class EffectManagerTest : public ::testing::Test {
 };
 
 TEST_F(EffectManagerTest, AnEffectIsBusyForTwoSecondsThenReused) {
-  ParticleEffect* first = manager->PlayHolderCompletedEffect({0, 0, 0}), *second = nullptr, *third = nullptr;
+  ParticleEffect *first = manager->PlayHolderCompletedEffect({0, 0, 0}), *second = nullptr, *third = nullptr;
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->IsPlaying());
   EXPECT_TRUE(first->Owner().ActiveInHierarchy());
@@ -69,18 +70,30 @@ TEST_F(EffectManagerTest, EveryKindButTheRopesIsLiftedOffTheSurface) {
     float lift;
   };
   const Case cases[] = {
-      {"RopeSpawn", [](EffectManager& m, glm::vec3 p) { return m.PlayRopeSpawnEffect(p); }, EffectKind::RopeSpawn, 0.0f},
-      {"FrozenBreak", [](EffectManager& m, glm::vec3 p) { return m.PlayFrozenBreakEffect(p); }, EffectKind::FrozenBreak, 0.01f},
-      {"ObjectDecayed", [](EffectManager& m, glm::vec3 p) { return m.PlayObjectDecayedEffect(p); }, EffectKind::ObjectDecayed, 0.01f},
-      {"DecayCoolOff", [](EffectManager& m, glm::vec3 p) { return m.PlayDecayCoolOffEffect(p); }, EffectKind::DecayCoolOff, 0.01f},
-      {"HolderCompleted", [](EffectManager& m, glm::vec3 p) { return m.PlayHolderCompletedEffect(p); }, EffectKind::HolderCompleted, 0.01f},
-      {"PieceComplete", [](EffectManager& m, glm::vec3 p) { return m.PlayPieceCompleteEffect(p); }, EffectKind::PieceCompleted, 0.01f},
-      {"PieceSelected", [](EffectManager& m, glm::vec3 p) { return m.PlayPieceSelectedEffect(p); }, EffectKind::PieceSelected, 0.01f},
-      {"LockedUnlock", [](EffectManager& m, glm::vec3 p) { return m.PlayLockedUnlockEffect(p); }, EffectKind::LockedUnlock, 0.01f},
-      {"DecayBreak", [](EffectManager& m, glm::vec3 p) { return m.PlayDecayBreakEffect(p); }, EffectKind::DecayBreak, 0.01f},
-      {"LockedBreakExplode", [](EffectManager& m, glm::vec3 p) { return m.PlayLockedBreakExplodeEffect(p); }, EffectKind::LockedBreak, 0.01f},
-      {"SlotUpdate", [](EffectManager& m, glm::vec3 p) { return m.PlaySlotUpdateEffect(p); }, EffectKind::SlotUpdate, 0.01f},
-      {"RocketExplode", [](EffectManager& m, glm::vec3 p) { return m.PlayRocketExplodeEffect(p); }, EffectKind::RocketExplode, 0.01f},
+      {"RopeSpawn", [](EffectManager& m, glm::vec3 p) { return m.PlayRopeSpawnEffect(p); }, EffectKind::RopeSpawn,
+       0.0f},
+      {"FrozenBreak", [](EffectManager& m, glm::vec3 p) { return m.PlayFrozenBreakEffect(p); }, EffectKind::FrozenBreak,
+       0.01f},
+      {"ObjectDecayed", [](EffectManager& m, glm::vec3 p) { return m.PlayObjectDecayedEffect(p); },
+       EffectKind::ObjectDecayed, 0.01f},
+      {"DecayCoolOff", [](EffectManager& m, glm::vec3 p) { return m.PlayDecayCoolOffEffect(p); },
+       EffectKind::DecayCoolOff, 0.01f},
+      {"HolderCompleted", [](EffectManager& m, glm::vec3 p) { return m.PlayHolderCompletedEffect(p); },
+       EffectKind::HolderCompleted, 0.01f},
+      {"PieceComplete", [](EffectManager& m, glm::vec3 p) { return m.PlayPieceCompleteEffect(p); },
+       EffectKind::PieceCompleted, 0.01f},
+      {"PieceSelected", [](EffectManager& m, glm::vec3 p) { return m.PlayPieceSelectedEffect(p); },
+       EffectKind::PieceSelected, 0.01f},
+      {"LockedUnlock", [](EffectManager& m, glm::vec3 p) { return m.PlayLockedUnlockEffect(p); },
+       EffectKind::LockedUnlock, 0.01f},
+      {"DecayBreak", [](EffectManager& m, glm::vec3 p) { return m.PlayDecayBreakEffect(p); }, EffectKind::DecayBreak,
+       0.01f},
+      {"LockedBreakExplode", [](EffectManager& m, glm::vec3 p) { return m.PlayLockedBreakExplodeEffect(p); },
+       EffectKind::LockedBreak, 0.01f},
+      {"SlotUpdate", [](EffectManager& m, glm::vec3 p) { return m.PlaySlotUpdateEffect(p); }, EffectKind::SlotUpdate,
+       0.01f},
+      {"RocketExplode", [](EffectManager& m, glm::vec3 p) { return m.PlayRocketExplodeEffect(p); },
+       EffectKind::RocketExplode, 0.01f},
   };
   static_assert(std::size(cases) == EffectKindCount);
   for (const Case& c : cases) {
