@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/json/JsonBuilder.h"
 #include "platform/json/JsonRecord.h"
 
 namespace platform {
@@ -39,9 +40,12 @@ const char* KindName(JsonKind kind) {
 JsonParseResult ParseJson(std::string_view text) {
   JsonParseResult result;
   try {
-    // allow_exceptions = true so the parser's message (with its byte
-    // position) reaches the caller; the exception never leaves this function.
-    result.Value = JsonValue::parse(text.begin(), text.end(), nullptr, true, false);
+    JsonBuilder builder;
+    if (JsonValue::sax_parse(text.begin(), text.end(), &builder, JsonValue::input_format_t::json, true, false)) {
+      result.Value = std::move(builder.Root());
+    } else {
+      result.Error = builder.Error();
+    }
   } catch (const JsonValue::exception& e) {
     result.Value.reset();
     result.Error = e.what();

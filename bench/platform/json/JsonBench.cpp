@@ -116,6 +116,20 @@ void BM_ParseAndDumpOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndDumpOnly)->Unit(benchmark::kMillisecond);
 
+// One object of 70,000 members (about 1 MB), as a map-shaped reward list or
+// cloud snapshot could be: parsing must stay linear in the member count.
+void BM_ParseObjectWithManyMembers(benchmark::State& state) {
+  std::string text = "{";
+  for (int i = 0; i < 70000; ++i) text += "\"member" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  text.back() = '}';
+  for (auto _ : state) {
+    platform::JsonParseResult parsed = platform::ParseJson(text);
+    benchmark::DoNotOptimize(parsed.Value->size());
+  }
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ParseObjectWithManyMembers)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -53,6 +53,26 @@ TEST(JsonParse, RefusesBadTextAsAValue) {
   EXPECT_FALSE(ParseJson(std::string("\"\xc3\"")));
 }
 
+// A repeated member keeps its first place and takes the last value, in small
+// objects and in large ones (which the parser indexes), and nested
+// containers land where they belong.
+TEST(JsonParse, RepeatedMembersKeepTheirPlaceAndTakeTheLastValue) {
+  for (int members : {3, 40, 5000}) {
+    std::string text = "{";
+    for (int i = 0; i < members; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"k1\":{\"inner\":[1,{\"x\":true}]},\"k0\":\"last\"}";
+    JsonParseResult parsed = ParseJson(text);
+    ASSERT_TRUE(parsed) << members << ": " << parsed.Error;
+    const JsonValue& v = *parsed.Value;
+    ASSERT_EQ(v.size(), static_cast<size_t>(members)) << members;
+    EXPECT_EQ(v.begin().key(), "k0");
+    EXPECT_EQ(v["k0"], "last");
+    EXPECT_EQ(std::next(v.begin()).key(), "k1");
+    EXPECT_EQ(DumpJson(v["k1"]), "{\"inner\":[1,{\"x\":true}]}");
+    EXPECT_EQ(v["k" + std::to_string(members - 1)], members - 1);
+  }
+}
+
 TEST(JsonParse, TryFormLeavesOutputAloneOnFailure) {
   JsonValue out = 7;
   std::string error;
