@@ -16,6 +16,7 @@
 #include "platform/render/effects/ParticleEffect.h"
 #include "playerdata/PlayerDataHandler.h"
 #include "screens/IngameViewController.h"
+#include "screens/ServicesManager.h"
 #include "sorting/BalloonController.h"
 #include "sorting/HolderManager.h"
 #include "sorting/PoolManager.h"
@@ -93,6 +94,8 @@ platform::SceneObject* ConfettiGroup(const std::vector<platform::ParticleEffect*
 
 SoundManager* FindSoundManager() {
   if (!platform::Engine::HasCurrent()) return nullptr;
+  if (ServicesManager* services = ServicesManager::Instance())
+    if (SoundManager* sound = services->SoundManager()) return sound;
   platform::Engine& engine = platform::Engine::Current();
   if (SoundManager* sound = engine.Scenes().Persistent().FindFirst<SoundManager>()) return sound;
   return engine.ActiveScene().FindFirst<SoundManager>();
@@ -160,6 +163,8 @@ int32_t IngameManager::ChooseLevel(int32_t targetLevel, int32_t currentLevelNumb
 void IngameManager::SetUp() {
   InputManager::Initialize();
   platform::Time::SetTargetFrameRate(60);
+  if (ServicesManager* services = ServicesManager::Instance())
+    if (CoinManager* coins = services->CoinManager()) coins->SetCollectedCoins(0);
   // The in-game view appears on the next frame.
   StartTask(CRShowViewWithDelay(ViewType::INGAME_VIEW, 0.0f));
   stopControl = true;
