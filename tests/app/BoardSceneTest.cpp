@@ -14,6 +14,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/render/RenderFixture.h"
 
@@ -82,6 +84,16 @@ TEST_F(BoardSceneTest, DecayingBlockShowsItsCountdownAndTheBoardIsDrawn) {
   ASSERT_NE(decay, nullptr) << "level 5 has a decaying block";
   ASSERT_NE(decay->countdownText, nullptr);
   EXPECT_EQ(decay->countdownText->GetText(), std::to_string(static_cast<int>(std::ceil(decay->DecayTime()))));
+
+  // The label follows the flames on screen.
+  engine.RunFrames(1);
+  const auto* rect = decay->countdownText->GetComponent<platform::RectTransform>();
+  const auto* canvas = decay->countdownText->Owner().GetComponentInParent<platform::Canvas>();
+  ASSERT_NE(rect, nullptr);
+  ASSERT_NE(canvas, nullptr);
+  const glm::vec3 flames = platform::Camera::Main()->WorldToScreenPoint(decay->stateModel->Transform().Position());
+  EXPECT_NEAR(rect->AnchoredPosition().x * canvas->ScaleFactor(), flames.x, 1.0f);
+  EXPECT_NEAR(rect->AnchoredPosition().y * canvas->ScaleFactor(), flames.y, 1.0f);
 
   // After the grow-in, an uncovered cell is drawn over the background: hiding
   // the board changes that pixel.
