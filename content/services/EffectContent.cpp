@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -27,6 +28,9 @@ ParticleSettings Look(ParticleStyle style, glm::vec4 start, int count, float spe
   s.BurstCount = count;
   s.Speed = speed;
   s.StartSize = size;
+  // The manager frees an effect 2 s after it started, clearing what is left:
+  // keep the longest-lived particle inside that.
+  s.Lifetime = std::min(s.Lifetime, 1.4f);
   return s;
 }
 
