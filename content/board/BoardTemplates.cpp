@@ -51,9 +51,9 @@ const BoardArt& Art() {
       m->SetFloat("_Metallic", metallic);
       return m;
     };
-    // A soft, warm tray for the board, with a deeper rim so its outline reads
-    // against any background.
-    a.cellMaterial = lit({0.93f, 0.90f, 0.84f, 1.0f}, 0.0f);
+    // A cool, light tray: pale warm pieces still stand out on it. The deeper
+    // rim keeps the board's outline readable against any background.
+    a.cellMaterial = lit({0.82f, 0.86f, 0.92f, 1.0f}, 0.0f);
     a.rimMaterial = lit({0.55f, 0.47f, 0.62f, 1.0f}, 0.2f);
     // Blocks take their colour from the property block; white is a neutral base.
     a.blockMaterial = lit({1.0f, 1.0f, 1.0f, 1.0f}, 0.0f);
