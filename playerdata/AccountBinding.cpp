@@ -129,6 +129,29 @@ struct PlayerDataHandler::Detail {
     return StoreByOwner<Items>({std::move(item)}, [&](const auto&) -> std::string_view { return account; });
   }
 
+  // Appends the items of `from` whose id `into` lacks; an item without owner
+  // takes `owner`.
+  template <class Items>
+  static void CarryOver(const std::vector<typename Items::Item>& from, std::vector<typename Items::Item>& into,
+                        const std::string& owner) {
+    for (auto item : from) {
+      if (Holds<Items>(into, Items::Id(item))) continue;
+      if (item.UserId.empty()) item.UserId = std::string(AccountOrOrphan(owner));
+      into.push_back(std::move(item));
+    }
+  }
+
+  // Copies the items of `account` in the list to its store.
+  template <class Items>
+  static void StoreOwnCopies(const std::vector<typename Items::Item>& list, const std::string& account) {
+    std::vector<typename Items::Item> own;
+    for (const auto& item : list) {
+      if (item.UserId == account) own.push_back(item);
+    }
+    if (own.empty()) return;
+    StoreByOwner<Items>(own, [&](const auto&) -> std::string_view { return account; });
+  }
+
   template <class Items>
   static bool RemoveStored(std::string_view owner, const std::string& id) {
     bool readFailed = false;
@@ -505,15 +528,22 @@ void PlayerDataHandler::PrepareProjection(PlayerData& data) {
   // of the current account come straight back with the merge below.
   if (const PlayerData* replaced = ReadStored()) {
     PlayerData parked = *replaced;
-    DetachPending(parked, BoundAccountId());
+    const std::string owner = BoundAccountId();
+    if (!DetachPending(parked, owner)) {
+      // Not provably parked: they ride along in the new document instead of
+      // being dropped with the old one (another account's are sent home
+      // below, or on a later ready call, and are never offered meanwhile).
+      Detail::CarryOver<SnapshotItems>(parked.PendingPurchaseSnapshots, data.PendingPurchaseSnapshots, owner);
+      Detail::CarryOver<ReceiptItems>(parked.PendingRedeemReceipts, data.PendingRedeemReceipts, owner);
+    }
   }
   SanitizePendingOwnership(data);
-  // What is left belongs to the current account; it gets its second copy now,
-  // or a later cloud document without it would lose it.
+  // The current account's items in data get their second copy now, or a
+  // later cloud document without them would lose them. (Another account's
+  // item is still here only if its own store refused it.)
   if (!CurrentAccountId.empty()) {
-    const auto toCurrent = [](const auto&) -> std::string_view { return CurrentAccountId; };
-    if (!data.PendingPurchaseSnapshots.empty()) Detail::StoreByOwner<SnapshotItems>(data.PendingPurchaseSnapshots, toCurrent);
-    if (!data.PendingRedeemReceipts.empty()) Detail::StoreByOwner<ReceiptItems>(data.PendingRedeemReceipts, toCurrent);
+    Detail::StoreOwnCopies<SnapshotItems>(data.PendingPurchaseSnapshots, CurrentAccountId);
+    Detail::StoreOwnCopies<ReceiptItems>(data.PendingRedeemReceipts, CurrentAccountId);
   }
   MergePendingForAccount(data);
 }

@@ -780,20 +780,33 @@ class AccountBindingPropertyTest : public AccountBindingTest {
   std::map<std::string, std::pair<std::string, Held>> storesSeen;
   std::pair<std::string, Held> documentSeen;
   std::string documentSeenFor;
+
+  void Run(int steps, bool faults);
+  // Collects the ids of a place, checking that each is there once and, when
+  // owner is given, belongs to owner.
   template <class List>
-  void Collect(const List& snapshots, const std::vector<RedeemReceipt>& receipts, const std::string& owner,
+  void Collect(const List& snapshots, const std::vector<RedeemReceipt>& receipts, const std::optional<std::string>& owner,
                Held& held) {
     for (const auto& s : snapshots) {
-      EXPECT_EQ(s.UserId, owner) << s.ClientPurchaseId;
+      if (owner) {
+        EXPECT_EQ(s.UserId, *owner) << s.ClientPurchaseId;
+      }
       EXPECT_TRUE(held.Snapshots.insert(s.ClientPurchaseId).second) << s.ClientPurchaseId << " twice";
     }
     for (const auto& r : receipts) {
-      EXPECT_EQ(r.UserId, owner) << r.TransactionKey;
+      if (owner) {
+        EXPECT_EQ(r.UserId, *owner) << r.TransactionKey;
+      }
       EXPECT_TRUE(held.Receipts.insert(r.TransactionKey).second) << r.TransactionKey << " twice";
     }
   }
 
-  void CheckInvariants(const std::map<std::string, Item>& open, const std::set<std::string>& settled, int step) {
+  // With faults injected the document may keep another account's items for a
+  // while (a move that could not be written leaves them where they were), so
+  // it is only required that nothing is lost and nothing is offered to
+  // another account.
+  void CheckInvariants(const std::map<std::string, Item>& open, const std::set<std::string>& settled, int step,
+                       bool faults) {
     SCOPED_TRACE("step " + std::to_string(step));
     const std::string current = H::CurrentAccountId;
     const std::string documentText = H::HasDocument() ? DocumentText() : std::string();
@@ -803,7 +816,8 @@ class AccountBindingPropertyTest : public AccountBindingTest {
       if (!documentText.empty()) {
         PlayerData document;
         ASSERT_TRUE(platform::TryDecodeRecord(documentText, document));
-        Collect(document.PendingPurchaseSnapshots, document.PendingRedeemReceipts, current, documentSeen.second);
+        Collect(document.PendingPurchaseSnapshots, document.PendingRedeemReceipts,
+                faults ? std::nullopt : std::optional<std::string>(current), documentSeen.second);
       }
     }
     const Held& inDocument = documentSeen.second;
@@ -821,15 +835,21 @@ class AccountBindingPropertyTest : public AccountBindingTest {
       inStore[account] = held;
     }
     for (const auto& [id, item] : open) {
-      EXPECT_TRUE(inStore[item.Owner].Has(id, item.Receipt) || (item.Owner == current && inDocument.Has(id, item.Receipt)))
-          << id << " of " << item.Owner << " is lost";
+      const bool inOwnersStore = inStore[item.Owner].Has(id, item.Receipt);
+      const bool inTheDocument = inDocument.Has(id, item.Receipt) && (faults || item.Owner == current);
+      EXPECT_TRUE(inOwnersStore || inTheDocument) << id << " of " << item.Owner << " is lost";
     }
     // Each look-up is a full load, so one item picked at random.
     for (int sample = 0; sample < 1 && !open.empty(); ++sample) {
       auto it = open.begin();
       std::advance(it, random() % open.size());
       if (it->second.Receipt) continue;
-      EXPECT_EQ(H::FindPendingPurchase(it->first).has_value(), it->second.Owner == current) << it->first;
+      const bool found = H::FindPendingPurchase(it->first).has_value();
+      if (faults) {
+        EXPECT_TRUE(!found || it->second.Owner == current) << it->first << " offered to another account";
+      } else {
+        EXPECT_EQ(found, it->second.Owner == current) << it->first;
+      }
     }
     for (const std::string& id : settled) {
       for (const bool receipt : {false, true}) {
@@ -842,7 +862,7 @@ class AccountBindingPropertyTest : public AccountBindingTest {
   }
 };
 
-TEST_F(AccountBindingPropertyTest, UnsettledItemsFollowTheirOwner) {
+void AccountBindingPropertyTest::Run(int steps, bool faults) {
   std::map<std::string, Item> open;
   std::set<std::string> settled;
   int next = 0;
@@ -855,8 +875,18 @@ TEST_F(AccountBindingPropertyTest, UnsettledItemsFollowTheirOwner) {
     return ids;
   };
 
-  constexpr int Steps = 2000;
-  for (int step = 0; step < Steps; ++step) {
+  for (int step = 0; step < steps; ++step) {
+    // One write, flush, delete or read of this step may fail, before or
+    // after it reached the store.
+    bool armed = false;
+    if (faults && pick(4) == 0) {
+      constexpr StoreOp ops[] = {StoreOp::Set, StoreOp::Flush, StoreOp::Delete, StoreOp::Read};
+      const FaultTiming timing = pick(2) == 0 ? FaultTiming::BeforeApplying : FaultTiming::AfterApplying;
+      const int nth = 1 + pick(4);
+      const StoreOp op = ops[pick(4)];
+      Store().FailNth(op, nth, "injected", timing);
+      armed = true;
+    }
     const std::string current = H::CurrentAccountId;
     const std::string account = accounts[pick(3)];
     const int action = pick(10);
@@ -868,19 +898,24 @@ TEST_F(AccountBindingPropertyTest, UnsettledItemsFollowTheirOwner) {
       case 2:  // a purchase starts for the signed-in, bound account
         if (!current.empty() && H::IsProjectionOwnedBy(current)) {
           const std::string id = "p" + std::to_string(next++);
-          ASSERT_TRUE(H::TryAddPurchaseSnapshot(Snapshot(id, "")));
-          open[id] = {current, false};
+          const bool added = H::TryAddPurchaseSnapshot(Snapshot(id, ""));
+          ASSERT_TRUE(added || armed);
+          // A refused add never starts the purchase; its leftovers, if any,
+          // are not followed.
+          if (added) open[id] = {current, false};
         }
         break;
       case 3:  // a gift code arrives, for the signed-in account or parked
         if (!current.empty() && H::IsProjectionOwnedBy(current) && pick(2) == 0) {
           const std::string id = "g" + std::to_string(next++);
-          ASSERT_TRUE(H::TryAddRedeemReceipt(Receipt(id, current)));
-          open[id] = {current, true};
+          const bool added = H::TryAddRedeemReceipt(Receipt(id, current));
+          ASSERT_TRUE(added || armed);
+          if (added) open[id] = {current, true};
         } else {
           const std::string id = "g" + std::to_string(next++);
           H::PreserveRedeemReceipt(Receipt(id, account));
-          open[id] = {account, true};
+          // Preserving reports nothing, so under a fault it is not followed.
+          if (!armed) open[id] = {account, true};
         }
         break;
       case 4:
@@ -896,7 +931,9 @@ TEST_F(AccountBindingPropertyTest, UnsettledItemsFollowTheirOwner) {
           H::RemovePendingPurchase(id);
         }
         open.erase(id);
-        settled.insert(id);
+        // A removal hit by a fault may leave a copy behind, to be settled
+        // again later; only a clean one must be gone for good.
+        if (!armed) settled.insert(id);
         break;
       }
       case 5:  // everyday progress: a load-change-save with the merge in it
@@ -912,24 +949,34 @@ TEST_F(AccountBindingPropertyTest, UnsettledItemsFollowTheirOwner) {
         const std::string foreign = accounts[pick(3)];
         const std::string id = "c" + std::to_string(next++);
         cloud.PendingPurchaseSnapshots = {Snapshot(id, foreign)};
-        PlayerSnapshot::Apply(platform::EncodeRecord(cloud));
+        try {
+          PlayerSnapshot::Apply(platform::EncodeRecord(cloud));
+        } catch (const InvalidOperationError& e) {
+          ASSERT_TRUE(armed) << e.what();
+          break;
+        }
         H::BindActiveAccount(current);
-        open[id] = {foreign, false};
+        if (!armed) open[id] = {foreign, false};
         break;
       }
       case 8:  // the online services restart
         PlayerSnapshot::ResetAppliedMarker();
         break;
     }
-    CheckInvariants(open, settled, step);
+    Store().ClearFaults();
+    CheckInvariants(open, settled, step, faults);
     if (HasFailure()) break;
   }
-  EXPECT_GT(settled.size(), 50u);
+  EXPECT_GT(settled.size(), 30u);
   EXPECT_GT(open.size(), 20u);
   for (const auto& line : log.Lines()) {
     for (const std::string& account : accounts) EXPECT_EQ(line.Text.find(account), std::string::npos) << line.Text;
   }
 }
+
+TEST_F(AccountBindingPropertyTest, UnsettledItemsFollowTheirOwner) { Run(2000, false); }
+
+TEST_F(AccountBindingPropertyTest, NothingIsLostOrOfferedToAnotherAccountWhenWritesFail) { Run(2000, true); }
 
 }  // namespace
 }  // namespace quillmoor
