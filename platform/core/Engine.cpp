@@ -196,13 +196,16 @@ void Engine::DestroyImmediate(Component& c) {
 }
 
 void Engine::DestroyImmediate(SceneObject& object) {
-  if (object.destroyed) return;
+  // An object already on its way out (a callback of the destroy that is
+  // taking it destroys it again) is left to that destroy.
+  if (object.destroyed || object.dying) return;
   // Everything below goes too; collect first, callbacks may reshape the tree.
   std::vector<SceneObject*> subtree;
   object.Visit(true, [&](const SceneObject& o) {
     subtree.push_back(const_cast<SceneObject*>(&o));
     return true;
   });
+  for (SceneObject* o : subtree) o->dying = true;
   object.transform.Detach();
   object.activeSelf = false;
   object.RefreshActive();  // OnDisable below, tasks stopped

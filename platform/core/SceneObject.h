@@ -130,6 +130,7 @@ class SceneObject {
   bool activeInHierarchy = true;
   bool destroyed = false;
   bool pendingDestroy = false;
+  bool dying = false;  // inside a DestroyImmediate of itself or an ancestor
   bool surviveLoads = false;
 };
 

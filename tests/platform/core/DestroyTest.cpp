@@ -104,3 +104,36 @@ TEST_F(DestroyTest, DestroyingOneComponentKeepsTheObject) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A component that, as it goes, destroys an object of the same subtree (a
+// rope clearing its own segments): the subtree still goes exactly once.
+TEST_F(DestroyTest, DestroyingPartOfTheDyingSubtreeFromItsCallbacksIsHarmless) {
+  struct ClearsChildren : ComponentOf<ClearsChildren> {
+    bool onDisable = false;
+    void Clear() {
+      for (Transform* child : std::vector<Transform*>(GetTransform().Children()))
+        Engine::Current().DestroyImmediate(child->Object());
+    }
+    void OnDisable() override {
+      if (onDisable) Clear();
+    }
+    void OnDestroy() override { Clear(); }
+  };
+  for (bool fromDisable : {false, true}) {
+    auto& root = Create("Root");
+    root.AddComponent<ClearsChildren>().onDisable = fromDisable;
+    auto& child = Create("Child", &root);
+    Create("Grandchild", &child).AddComponent<testsupport::Recorder>(&journal);
+    journal.clear();
+    engine.DestroyImmediate(root);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Grandchild:Disable", "Grandchild:Destroy"})) << fromDisable;
+    EXPECT_EQ(Scene().ObjectCount(), 0) << fromDisable;
+    Frames(1);
+  }
+}
+
+}  // namespace
+}  // namespace platform
