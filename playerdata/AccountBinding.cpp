@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -90,18 +92,36 @@ bool WriteProven(const std::string& key, const std::string& text) {
 
 // The rules snapshots and receipts share, written once for both kinds.
 struct PlayerDataHandler::Detail {
-  // Puts items into the stores of their owners, one load and one save per
-  // owner. Each item goes to ownerOf(item) (the orphan store for an empty
-  // owner); an item without UserId takes that account as its owner. An item
-  // already in the store under the same id is replaced, and items are added
-  // in the order given. False when some owner's store could not be written.
-  template <class Items, class OwnerOf>
-  static bool StoreByOwner(const std::vector<typename Items::Item>& items, OwnerOf ownerOf) {
+  // Adds items to a store's list: an entry with the same id as an incoming
+  // item is replaced by it. The same as removing and appending one item at a
+  // time (so of two incoming items with one id the later wins), in one pass.
+  template <class Items>
+  static void PutInto(std::vector<typename Items::Item>& list, std::vector<typename Items::Item>& incoming) {
+    if (incoming.empty()) return;
+    std::unordered_map<std::string, std::size_t> last;
+    last.reserve(incoming.size());
+    for (std::size_t i = 0; i < incoming.size(); ++i) last[Items::Id(incoming[i])] = i;
+    std::erase_if(list, [&](const auto& item) { return last.count(Items::Id(item)) > 0; });
+    for (std::size_t i = 0; i < incoming.size(); ++i) {
+      if (last[Items::Id(incoming[i])] == i) list.push_back(std::move(incoming[i]));
+    }
+  }
+
+  // Puts snapshots and receipts into the stores of their owners, one load and
+  // one save per owner. Each item goes to ownerOf(item) (the orphan store for
+  // an empty owner); an item without UserId takes that account as its owner.
+  // False when some owner's store could not be read or written.
+  template <class OwnerOf>
+  static bool StoreItems(const std::vector<PurchaseSnapshot>& snapshots, const std::vector<RedeemReceipt>& receipts,
+                         OwnerOf ownerOf) {
     std::vector<std::string> owners;
-    for (const auto& item : items) {
+    const auto note = [&](const auto& item) {
       std::string owner(AccountOrOrphan(ownerOf(item)));
       if (std::find(owners.begin(), owners.end(), owner) == owners.end()) owners.push_back(std::move(owner));
-    }
+    };
+    for (const auto& item : snapshots) note(item);
+    for (const auto& item : receipts) note(item);
+
     bool allStored = true;
     for (const std::string& owner : owners) {
       bool readFailed = false;
@@ -110,17 +130,31 @@ struct PlayerDataHandler::Detail {
         allStored = false;
         continue;
       }
-      auto& list = Items::InStore(store);
-      for (const auto& given : items) {
-        if (AccountOrOrphan(ownerOf(given)) != owner) continue;
-        typename Items::Item item = given;
-        if (item.UserId.empty()) item.UserId = owner;
-        EraseId<Items>(list, Items::Id(item));
-        list.push_back(std::move(item));
-      }
+      const auto theirs = [&](const auto& items) {
+        std::remove_cvref_t<decltype(items)> mine;
+        for (const auto& given : items) {
+          if (AccountOrOrphan(ownerOf(given)) != owner) continue;
+          mine.push_back(given);
+          if (mine.back().UserId.empty()) mine.back().UserId = owner;
+        }
+        return mine;
+      };
+      std::vector<PurchaseSnapshot> newSnapshots = theirs(snapshots);
+      std::vector<RedeemReceipt> newReceipts = theirs(receipts);
+      PutInto<SnapshotItems>(store.PurchaseSnapshots, newSnapshots);
+      PutInto<ReceiptItems>(store.RedeemReceipts, newReceipts);
       if (!SavePendingStore(store)) allStored = false;
     }
     return allStored;
+  }
+
+  template <class Items, class OwnerOf>
+  static bool StoreByOwner(const std::vector<typename Items::Item>& items, OwnerOf ownerOf) {
+    if constexpr (std::is_same_v<Items, SnapshotItems>) {
+      return StoreItems(items, {}, ownerOf);
+    } else {
+      return StoreItems({}, items, ownerOf);
+    }
   }
 
   template <class Items>
@@ -401,14 +435,7 @@ bool PlayerDataHandler::DetachPending(PlayerData& document, const std::string& f
   const auto ownerOf = [&](const auto& item) -> std::string_view {
     return item.UserId.empty() ? std::string_view(fallbackOwner) : std::string_view(item.UserId);
   };
-  bool stored = true;
-  if (!document.PendingPurchaseSnapshots.empty()) {
-    stored = Detail::StoreByOwner<SnapshotItems>(document.PendingPurchaseSnapshots, ownerOf) && stored;
-  }
-  if (!document.PendingRedeemReceipts.empty()) {
-    stored = Detail::StoreByOwner<ReceiptItems>(document.PendingRedeemReceipts, ownerOf) && stored;
-  }
-  if (!stored) return false;
+  if (!Detail::StoreItems(document.PendingPurchaseSnapshots, document.PendingRedeemReceipts, ownerOf)) return false;
   document.PendingPurchaseSnapshots.clear();
   document.PendingRedeemReceipts.clear();
   return true;
