@@ -9,6 +9,7 @@
 #include "app/HostOptions.h"
 #include "content/board/BoardScene.h"
 #include "content/showcase/Showcase.h"
+#include "content/sorting/SortingScene.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
 
   RegisterShowcase(engine.Scenes());
   RegisterBoardScene(engine.Scenes(), options.Level);
+  RegisterSortingScene(engine.Scenes(), options.Level);
   const std::string sceneName = options.Scene.empty() ? DefaultScene : options.Scene;
   if (!engine.Scenes().Load(sceneName)) {
     std::fprintf(stderr, "quillmoor: unknown scene: %s\n", sceneName.c_str());
