@@ -265,8 +265,9 @@ class PlayerDataHandler {
   /// when it is absent, unreadable or names another account. `readFailed`,
   /// when given, is set when the store could not be read at all.
   static PendingAccountData LoadPendingStore(std::string_view userId, bool* readFailed = nullptr);
-  /// Writes the store under its own account's key and flushes; false when
-  /// the store refused the write.
+  /// Writes the store under its own account's key (an empty UserId becomes
+  /// ORPHAN_ACCOUNT), flushes and reads it back; false when it did not hold.
+  /// During a switch or sign-out a store can become an item's only copy.
   static bool SavePendingStore(PendingAccountData& store);
   /// Puts the item into owner's store (the orphan store for an empty owner),
   /// replacing any with the same id; an empty UserId becomes that account.
