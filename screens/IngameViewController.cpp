@@ -4,15 +4,21 @@
 #include <cmath>
 #include <cstdio>
 
+#include "play/CoinEffectController.h"
+#include "play/CoinManager.h"
 #include "play/EasyType.h"
 #include "play/IngameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "playerdata/PlayerDataHandler.h"
+#include "screens/ServicesManager.h"
 
 namespace quillmoor {
 namespace {
@@ -27,6 +33,11 @@ void SetShown(platform::Component* component, bool shown) {
 
 bool IsShown(const platform::Component* component) {
   return component && !component->IsDestroyed() && component->Owner().ActiveInHierarchy();
+}
+
+CoinManager* Wallet() {
+  ServicesManager* services = ServicesManager::Instance();
+  return services ? services->CoinManager() : nullptr;
 }
 
 void PlayButtonSound() {
@@ -328,7 +339,91 @@ std::string IngameViewController::LevelUnavailableText(int32_t level) {
   return "Level " + std::to_string(level) + " is not available yet";
 }
 
+IngameViewController::IngameViewController(const IngameViewController& other)
+    : ComponentOf(other),
+      CoinEffectScreen(),
+      viewTransform(other.viewTransform),
+      topPanelTrans(other.topPanelTrans),
+      coinTargetTrans(other.coinTargetTrans),
+      coinEffectTemplate(other.coinEffectTemplate),
+      levelText(other.levelText),
+      coinText(other.coinText),
+      balloonPanel(other.balloonPanel),
+      slotButton(other.slotButton),
+      wandButton(other.wandButton),
+      swapButton(other.swapButton),
+      hammerButton(other.hammerButton),
+      coolerButton(other.coolerButton),
+      boostPanel(other.boostPanel),
+      slotPanel(other.slotPanel),
+      messagePanel(other.messagePanel),
+      starPanel(other.starPanel),
+      tutorialPanel(other.tutorialPanel),
+      unavailablePanel(other.unavailablePanel),
+      unavailableText(other.unavailableText),
+      homeButton(other.homeButton),
+      playPanels(other.playPanels) {}
+
+void IngameViewController::OnDestroy() {
+  DisconnectWallet();
+  Unregister();
+}
+
+void IngameViewController::DisconnectWallet() {
+  if (CoinManager* coins = wallet.Get(); coins && walletListener) coins->TotalCoinChanged.Disconnect(walletListener);
+  walletListener = 0;
+  wallet = nullptr;
+}
+
+void IngameViewController::CoinManager_TotalCoinChanged(int total) {
+  if (coinText) coinText->SetText(std::to_string(total));
+}
+
+bool IngameViewController::IsScreenActive() const { return Owner().ActiveInHierarchy(); }
+
+CoinEffectController* IngameViewController::GetCoinEffectController() {
+  for (const auto& ref : listCoinEffect)
+    if (CoinEffectController* effect = ref.Get(); effect && !effect->Owner().ActiveSelf()) return effect;
+  if (!coinEffectTemplate) return nullptr;
+  platform::SceneObject& object = platform::Instantiate(coinEffectTemplate->Owner(), glm::vec3(0.0f),
+                                                        glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &GetTransform());
+  object.Transform().SetAsLastSibling();
+  object.SetActive(false);
+  CoinEffectController* effect = object.GetComponent<CoinEffectController>();
+  if (effect) listCoinEffect.emplace_back(effect);
+  return effect;
+}
+
+void IngameViewController::CreateCoinEffect(glm::vec3 worldPos, int amount) {
+  if (amount <= 0 || !viewTransform) return;
+  const int count = std::min(amount, MaxFlyingCoins);
+  const int share = (amount + count - 1) / count;
+  glm::vec2 start(0.0f);
+  if (const platform::Camera* camera = platform::Camera::Main()) {
+    const glm::vec3 screen = camera->WorldToScreenPoint(worldPos);
+    viewTransform->ScreenPointToLocalPoint({screen.x, screen.y}, start);
+  }
+  glm::vec2 final(0.0f);
+  if (coinTargetTrans) {
+    const glm::vec4 target = coinTargetTrans->ScreenRect();
+    viewTransform->ScreenPointToLocalPoint({target.x + target.z * 0.5f, target.y + target.w * 0.5f}, final);
+  }
+  for (int i = 0; i < count; ++i) {
+    CoinEffectController* effect = GetCoinEffectController();
+    if (!effect) return;
+    effect->Owner().SetActive(true);
+    if (platform::RectTransform* rect = effect->RectTransform()) rect->SetAnchoredPosition(start);
+    const glm::vec2 first = start + CoinBurstRadius * platform::Random::InsideUnitCircle();
+    const int cash = i == count - 1 ? amount - share * (count - 1) : share;
+    effect->OnInitCoinRewardEffect(i, first, final, [cash] {
+      if (SoundManager* sound = FindSoundManager()) sound->PlaySound(sound->CollectCoin());
+      if (CoinManager* coins = Wallet()) coins->AddTotalCoins(cash, 0.0f);
+    });
+  }
+}
+
 void IngameViewController::OnCreate() {
+  Register();
   if (platform::Button* home = homeButton.Get()) {
     home->OnClick.Connect([self = platform::Ref<IngameViewController>(this)] {
       if (!self) return;
@@ -348,8 +443,17 @@ void IngameViewController::OnShow() {
   SetShown(messagePanel, false);
   SetShown(slotPanel, false);
   const IngameManager* ingame = IngameManager::Instance();
+  DisconnectWallet();
+  if (CoinManager* coins = Wallet()) {
+    wallet = coins;
+    walletListener = coins->TotalCoinChanged.Connect([self = platform::Ref<IngameViewController>(this)](int total) {
+      if (self) self->CoinManager_TotalCoinChanged(total);
+    });
+  }
   if (levelText) levelText->SetText("Level: " + std::to_string(ingame ? ingame->CurrentLevel() : 0));
-  if (coinText) coinText->SetText(std::to_string(PlayerDataHandler::GetTotalCoin()));
+  if (coinText) coinText->SetText(std::to_string(wallet ? wallet->TotalCoins() : PlayerDataHandler::GetTotalCoin()));
+  for (const auto& effect : listCoinEffect)
+    if (effect) effect->Owner().SetActive(false);
   if (PlayerDataHandler::IsWatchedTutorial() || unavailableLevel) {
     SetShown(tutorialPanel, false);
   } else {
@@ -360,6 +464,7 @@ void IngameViewController::OnShow() {
 }
 
 void IngameViewController::OnClose() {
+  DisconnectWallet();
   if (topPanelTrans) topPanelTrans->SetAnchoredPosition({topPanelTrans->AnchoredPosition().x, 250.0f});
   SetShown(boostPanel, false);
   currentButton = nullptr;
@@ -426,6 +531,8 @@ void IngameViewController::ApplyUnavailable() {
 }
 
 void IngameViewController::RemapReferences(const platform::CloneMap& map) {
+  viewTransform = map.Map(viewTransform);
+  coinTargetTrans = map.Map(coinTargetTrans);
   topPanelTrans = map.Map(topPanelTrans);
   levelText = map.Map(levelText);
   coinText = map.Map(coinText);

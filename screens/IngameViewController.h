@@ -11,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "screens/BaseViewController.h"
+#include "sorting/LevelAttempt.h"
 
 namespace platform {
 class Button;
@@ -22,6 +23,8 @@ class Text;
 
 namespace quillmoor {
 
+class CoinEffectController;
+class CoinManager;
 class IngameViewController;
 
 /// "MM:SS" of a number of seconds, "HH:MM:SS" from one hour on; every field
@@ -181,17 +184,34 @@ class TutorialPanelController : public platform::ComponentOf<TutorialPanelContro
 /// with its stars, the waiting-balloon count and the five booster buttons.
 /// Arming a booster opens the message panel; the in-game controller turns
 /// the next tap on the board into the booster's action and reports back
-/// through CloseMessagePanel. When the level cannot be loaded the view says
-/// so instead and offers the way home.
-class IngameViewController : public platform::ComponentOf<IngameViewController, BaseViewController> {
+/// through CloseMessagePanel. Coins of completed holders fly from the holder
+/// to the coin counter and are added when they arrive. When the level cannot
+/// be loaded the view says so instead and offers the way home.
+class IngameViewController : public platform::ComponentOf<IngameViewController, BaseViewController>,
+                             public CoinEffectScreen {
  public:
   /// Text shown when the level asset is missing ("Level 6 is not available yet").
   static std::string LevelUnavailableText(int32_t level);
 
+  /// Most coin icons one completion sends flying; larger amounts share them.
+  static constexpr int MaxFlyingCoins = 30;
+  /// UI units the icons burst out around the holder before they fly.
+  static constexpr float CoinBurstRadius = 100.0f;
+
   IngameViewController() { viewType = ViewType::INGAME_VIEW; }
+  /// Clones keep the template references; listeners and the pool start empty.
+  IngameViewController(const IngameViewController& other);
 
   // ---- template references ----
+  /// The view's rectangle: the space of the coin flights.
+  platform::Ref<platform::RectTransform> viewTransform;
   platform::Ref<platform::RectTransform> topPanelTrans;
+  /// Where flying coins land (the coin counter).
+  platform::Ref<platform::RectTransform> coinTargetTrans;
+  /// The flying coin's template (on the template shelf).
+  CoinEffectController* coinEffectTemplate = nullptr;
+  /// The view's coin effects, children of the view, reused once inactive.
+  std::vector<platform::Ref<CoinEffectController>> listCoinEffect;
   platform::Ref<platform::Text> levelText;
   platform::Ref<platform::Text> coinText;
   BalloonPanelController* balloonPanel = nullptr;
@@ -230,6 +250,16 @@ class IngameViewController : public platform::ComponentOf<IngameViewController, 
   void OnShow() override;
   void OnClose() override;
 
+  // ---- the coin flights of completed holders ----
+  bool IsScreenActive() const override;
+  /// Sends amount coins (at most MaxFlyingCoins icons) from a world
+  /// position to the counter; each adds its share to the balance on arrival.
+  void CreateCoinEffect(glm::vec3 worldPos, int amount) override;
+  /// An inactive coin effect of the pool, or a new one; the caller activates it.
+  CoinEffectController* GetCoinEffectController();
+  /// The balance listener.
+  void CoinManager_TotalCoinChanged(int total);
+
   /// Gives each booster button the level's entry for its booster.
   void InitBoostButtons(const LevelData& levelData);
   void ShowBoostPanel(BoostButtonController* button);
@@ -245,11 +275,17 @@ class IngameViewController : public platform::ComponentOf<IngameViewController, 
   bool IsLevelUnavailable() const { return unavailableLevel.has_value(); }
 
   void OnCreate() override;
+  void OnDestroy() override;
   void RemapReferences(const platform::CloneMap& map) override;
 
  private:
   void ApplyUnavailable();
+  void DisconnectWallet();
   std::optional<int32_t> unavailableLevel;
+  // The wallet outlives the play scene, so the listener is always taken off
+  // again (on close, and when the view goes with its scene).
+  platform::Ref<CoinManager> wallet;
+  int walletListener = 0;
 };
 
 }  // namespace quillmoor

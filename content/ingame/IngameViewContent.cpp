@@ -6,6 +6,9 @@
 #include <string>
 
 #include "content/ingame/IngameScene.h"
+#include "content/services/ServicesContent.h"
+#include "play/CoinEffectController.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -195,6 +198,10 @@ IngameViewController& AddIngameView(platform::Scene& scene) {
   root.AddComponent<platform::Canvas>().SortOrder = 10;
   root.AddComponent<platform::CanvasScaler>();
   auto& view = root.AddComponent<IngameViewController>();
+  view.viewTransform = root.GetComponent<RectTransform>();
+  platform::TemplateLibrary& templates = scene.GetEngine().Templates();
+  if (!templates.IsRegistered(CoinEffectTemplateName)) RegisterServicesTemplates(templates);
+  if (SceneObject* coin = templates.Get(CoinEffectTemplateName)) view.coinEffectTemplate = coin->GetComponent<CoinEffectController>();
 
   // Top bar: level and coins above the booster row.
   SceneObject& top = Box(root, "TopPanel", {0.5f, 1.0f}, {0, -70}, {990, 330});
@@ -205,6 +212,7 @@ IngameViewController& AddIngameView(platform::Scene& scene) {
   SceneObject& coins = Box(top, "Coins", {1.0f, 1.0f}, {-170, -50}, {300, 90});
   Paint(coins, Card, false);
   view.coinText = &Label(coins, "Text", "0", 48, Ink);
+  view.coinTargetTrans = coins.GetComponent<RectTransform>();
   SceneObject& row = Box(top, "Boosters", {0.5f, 0.0f}, {0, 110}, {990, 210});
   auto& layout = row.AddComponent<platform::HorizontalLayoutGroup>();
   layout.Spacing = 22.0f;

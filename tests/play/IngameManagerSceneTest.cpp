@@ -78,6 +78,9 @@ TEST_F(IngameSceneTest, LevelOneIsPlayedToTheWinThroughThePointer) {
   EXPECT_TRUE(scene.View->Owner().ActiveInHierarchy()) << "the scene's own view stands in for the view manager";
   EXPECT_EQ(scene.View->levelText->GetText(), "Level: 1");
   ASSERT_NE(controller.GetHolderManager(), nullptr);
+  const int coinsBefore = PlayerDataHandler::GetTotalCoin();
+  const size_t holders = quillmoor::HolderManager::BuildHolderColors(controller.GetLevelData()).size();
+  ASSERT_GT(holders, 0u);
 
   // Every half second, tap what a careful player would.
   int taps = 0;
@@ -98,6 +101,9 @@ TEST_F(IngameSceneTest, LevelOneIsPlayedToTheWinThroughThePointer) {
   EXPECT_GE(controller.CurrentStar(), 1);
   EXPECT_EQ(PlayerDataHandler::GetCurrentLevel(), 2);
   EXPECT_EQ(PlayerDataHandler::GetStar(1), controller.CurrentStar());
+  // Each completed holder's coin flies to the counter and is paid on arrival.
+  engine.RunFrames(60);
+  EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), coinsBefore + static_cast<int>(holders));
 }
 
 TEST_F(IngameSceneTest, MissingTestLevelSaysSoAndOffersTheWayHome) {

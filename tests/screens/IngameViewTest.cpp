@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "play/CoinEffectController.h"
+#include "play/CoinManager.h"
 #include "play/IngameManager.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -16,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "playerdata/PlayerDataHandler.h"
 #include "screens/IngameViewController.h"
+#include "screens/ServicesManager.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -265,6 +270,62 @@ TEST_F(IngameViewTest, SlotConfirmationSpendsOneAndStrengthensTheRope) {
   EXPECT_EQ(PlayerDataHandler::GetSlotCount(), 0);
   EXPECT_EQ(controller->RopeResilience(), before + IngameManager::SlotResilienceBonus);
   EXPECT_TRUE(view->slotButton->plusButtonTrans->ActiveSelf());
+}
+
+/// The view with the services object's wallet and a flying-coin template.
+class IngameViewCoinTest : public IngameViewTest {
+ protected:
+  quillmoor::CoinManager* coins = nullptr;
+
+  void SetUp() override {
+    IngameViewTest::SetUp();
+    platform::SceneObject& servicesObject = Create("Services");
+    servicesObject.SetActive(false);
+    auto& services = servicesObject.AddComponent<quillmoor::ServicesManager>();
+    coins = &servicesObject.AddComponent<quillmoor::CoinManager>();
+    services.coinManager = coins;
+    servicesObject.SetActive(true);
+
+    platform::SceneObject& root = engine.Templates().CreateRoot("TestCoin");
+    auto& rect = root.AddComponent<platform::RectTransform>();
+    auto& effect = root.AddComponent<quillmoor::CoinEffectController>();
+    effect.rectTransform = &rect;
+    effect.canvasGroup = &root.AddComponent<platform::CanvasGroup>();
+    view->coinEffectTemplate = &effect;
+    view->viewTransform = view->Owner().GetComponent<platform::RectTransform>();
+    view->coinTargetTrans = view->coinText->Owner().GetComponent<platform::RectTransform>();
+    Create("Main Camera").AddComponent<platform::Camera>();
+  }
+};
+
+TEST_F(IngameViewCoinTest, ShowingTwiceListensToTheBalanceOnce) {
+  view->OnShow();
+  view->OnShow();
+  EXPECT_EQ(coins->TotalCoinChanged.Count(), 1);
+  coins->AddTotalCoins(5, 0.0f);
+  EXPECT_EQ(view->coinText->GetText(), std::to_string(coins->TotalCoins()));
+  view->OnClose();
+  EXPECT_EQ(coins->TotalCoinChanged.Count(), 0);
+}
+
+TEST_F(IngameViewCoinTest, FlyingCoinsAddTheirAmountOnArrival) {
+  const struct {
+    int Amount;
+    int Icons;
+  } cases[] = {{1, 1}, {45, 30}, {0, 0}, {-3, 0}};
+  view->OnShow();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Amount);
+    const int before = coins->TotalCoins();
+    view->CreateCoinEffect({0.0f, 0.0f, 5.0f}, c.Amount);
+    int flying = 0;
+    for (const auto& effect : view->listCoinEffect) flying += effect && effect->Owner().ActiveSelf();
+    EXPECT_EQ(flying, c.Icons);
+    EXPECT_EQ(coins->TotalCoins(), before) << "nothing is paid before the coins arrive";
+    RunFor(0.8);
+    EXPECT_EQ(coins->TotalCoins(), before + std::max(0, c.Amount));
+  }
+  EXPECT_EQ(view->listCoinEffect.size(), 30u) << "landed coins are reused";
 }
 
 TEST_F(IngameViewTest, UnavailableLevelOffersTheWayHome) {
