@@ -21,7 +21,12 @@ namespace {
 // The authored templates, cloned as the game clones them.
 class ServicesContentTest : public ::testing::Test {
  protected:
-  ServicesContentTest() { PlayerDataHandler::CurrentTotalCoin = -1; }
+  ServicesContentTest() {
+    // Clips are cached for the process; an earlier suite may have closed the
+    // device they were loaded for, and a cached clip does not reopen it.
+    platform::AudioDevice::Open();
+    PlayerDataHandler::CurrentTotalCoin = -1;
+  }
   ~ServicesContentTest() override { PlayerDataHandler::CurrentTotalCoin = -1; }
   static void TearDownTestSuite() { platform::AudioDevice::Close(); }
 

@@ -22,6 +22,9 @@ using platform::SoundSource;
 class SoundManagerTest : public ::testing::Test {
  protected:
   SoundManagerTest() {
+    // Clips are cached for the process; an earlier suite may have closed the
+    // device they were loaded for, and a cached clip does not reopen it.
+    platform::AudioDevice::Open();
     PlayerDataHandler::CurrentTotalCoin = -1;
     PlayerDataHandler::UpdateMusicValue(0.8f);
     PlayerDataHandler::UpdateSoundValue(0.6f);

@@ -20,6 +20,9 @@ namespace {
 class ServicesManagerTest : public ::testing::Test {
  protected:
   ServicesManagerTest() {
+    // Clips are cached for the process; an earlier suite may have closed the
+    // device they were loaded for, and a cached clip does not reopen it.
+    platform::AudioDevice::Open();
     PlayerDataHandler::CurrentTotalCoin = -1;
     engine.Scenes().Register("Home", [](platform::Scene& scene) { scene.CreateObject("HomeThing"); });
     engine.Scenes().Register("Ingame", [](platform::Scene& scene) { scene.CreateObject("IngameThing"); });
