@@ -58,6 +58,20 @@ void RememberSaved(std::string text, const PlayerData& document) {
   last.Valid = true;
 }
 
+// Whether the last read of the document key failed (as opposed to finding no
+// key): a change must then not be saved, since the fresh document it would
+// start from would replace progress that is merely unreadable for a moment.
+bool& LastReadFailed() {
+  static bool failed = false;
+  return failed;
+}
+
+bool RefuseSaveAfterFailedRead() {
+  if (!LastReadFailed()) return false;
+  Log::Error("[PlayerData] change not saved: the stored document could not be read");
+  return true;
+}
+
 std::function<int32_t()>& InitialCoinsSource() {
   static std::function<int32_t()> source;
   return source;
@@ -119,6 +133,7 @@ int32_t AddClamped(int32_t count, int32_t delta) {
 template <class Change>
 void Update(Change change) {
   PlayerData document = PlayerDataHandler::LoadDocument().value_or(PlayerDataHandler::CreateDefaultData());
+  if (RefuseSaveAfterFailedRead()) return;
   change(document);
   PlayerDataHandler::SaveData(document);
 }
@@ -173,8 +188,10 @@ void PlayerDataHandler::SetInitialCoinsSource(std::function<int32_t()> source) {
 }
 
 const PlayerData* PlayerDataHandler::ReadStored() {
-  std::optional<std::string> text = Prefs::Find(PLAYER_DATA);
-  if (!text) return nullptr;
+  platform::StoreRead read = Prefs::Read(PLAYER_DATA);
+  LastReadFailed() = !read.Status;
+  std::optional<std::string> text = std::move(read.Value);
+  if (!read.Status || !text) return nullptr;
   DecodedText& last = LastDecoded();
   if (last.Valid && last.Text == *text) {
     if (last.Document) return &*last.Document;
@@ -300,6 +317,7 @@ int32_t PlayerDataHandler::GetTotalCoin() {
 
 void PlayerDataHandler::UpdateTotalCoin(int32_t newCoin) {
   PlayerData document = LoadOrDefault();
+  if (RefuseSaveAfterFailedRead()) return;
   if (document.TotalCoins == newCoin) return;
   const int32_t before = document.TotalCoins;
   document.TotalCoins = newCoin;
@@ -336,6 +354,7 @@ void PlayerDataHandler::UpdateStar(int32_t level, int32_t star) {
   if (found != stored.end() && found->Star >= star) return;
 
   PlayerData document = LoadOrDefault();
+  if (RefuseSaveAfterFailedRead()) return;
   auto& stars = document.ListStarData;
   const auto it = std::find_if(stars.begin(), stars.end(), [level](const StarData& s) { return s.Level == level; });
   if (it != stars.end()) {

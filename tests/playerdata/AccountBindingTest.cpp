@@ -757,6 +757,38 @@ TEST_F(AccountBindingTest, AFailedStoreReadNeverOverwritesTheStore) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "[PlayerData] pending store unreadable: io error"));
 }
 
+// A read that fails is not an absent document: an everyday change made then
+// must not start a fresh document over the player's progress.
+TEST_F(AccountBindingTest, ChangesAreNotSavedOverADocumentThatCouldNotBeRead) {
+  struct Case {
+    const char* Name;
+    void (*Change)();
+  };
+  const Case cases[] = {
+      {"sound", [] { H::UpdateSoundValue(0.5f); }},
+      {"coins", [] { H::UpdateTotalCoin(7); }},
+      {"stars", [] { H::UpdateStar(3, 3); }},
+      {"power-up", [] { H::UpdateSlotCount(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    platform::ScopedPrefs<FaultInjectingStore> own;
+    LogCapture lines;
+    StoreDocument(Progressed({Snapshot("p1", "alice")}));
+    const std::string before = DocumentText();
+    H::SetCurrentAccount("alice");
+    own.Store().FailAlways(StoreOp::Read, "io error");
+    c.Change();
+    own.Store().ClearFaults();
+    EXPECT_EQ(DocumentText(), before);
+    EXPECT_TRUE(lines.Contains(LogLevel::Error, "[PlayerData] change not saved: the stored document could not be read"));
+    // Once the store reads again the change goes through.
+    c.Change();
+    EXPECT_NE(DocumentText(), before);
+    EXPECT_EQ(StoredDocument().CurrentLevel, 17);
+  }
+}
+
 // Random interleavings of everything that moves unsettled items. After every
 // step each unsettled item is in its owner's store, or in the document while
 // its owner is current; never in another account's store or document, never
