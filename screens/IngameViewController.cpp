@@ -454,6 +454,11 @@ void IngameViewController::OnShow() {
   if (coinText) coinText->SetText(std::to_string(wallet ? wallet->TotalCoins() : PlayerDataHandler::GetTotalCoin()));
   for (const auto& effect : listCoinEffect)
     if (effect) effect->Owner().SetActive(false);
+  // Until the timer and the rope check first report, show where they start.
+  if (const LevelData* level = ingame ? ingame->GetLevelData() : nullptr) {
+    if (starPanel) starPanel->UpdateTime(level->totalLevelTime);
+    if (balloonPanel) balloonPanel->UpdateBalloonText(0, ingame->RopeResilience());
+  }
   if (PlayerDataHandler::IsWatchedTutorial() || unavailableLevel) {
     SetShown(tutorialPanel, false);
   } else {

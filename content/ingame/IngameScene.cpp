@@ -36,8 +36,9 @@ namespace {
 // The camera looks down the board towards the rope and the lanes.
 constexpr float CameraPitch = 55.0f;
 constexpr float CameraFov = 60.0f;
-// The point the camera aims at: between the board's middle and the rope.
-constexpr float AimZ = 2.0f;
+// The point the camera aims at: the rope, roughly, so that the board fills
+// the lower half of the picture and the front holders stay clear of the top bar.
+constexpr float AimZ = 4.5f;
 // Waiting balloons and the rope need this much room either side at least.
 constexpr float MinStageHalfWidth = 4.6f;
 constexpr int ConfettiBursts = 3;

@@ -103,19 +103,19 @@ BoostButtonController& AddBoostButton(SceneObject& row, PowerUpType type, const 
 }
 
 StarPanelController& AddStarPanel(SceneObject& root) {
-  SceneObject& panel = Box(root, "StarPanel", {0.5f, 1.0f}, {0, -560}, {560, 150});
+  SceneObject& panel = Box(root, "StarPanel", {0.5f, 1.0f}, {0, -430}, {560, 170});
   Paint(panel, Card, false);
   auto& stars = panel.AddComponent<StarPanelController>();
-  SceneObject& time = Box(panel, "Time", {0.5f, 0.0f}, {0, 42}, {400, 70});
+  SceneObject& time = Box(panel, "Time", {0.5f, 0.0f}, {0, 20}, {400, 70});
   stars.timeText = &Label(time, "Text", "00:00", 52, Ink);
   const float xs[] = {-110.0f, 0.0f, 110.0f};
   platform::Ref<SceneObject>* starRefs[] = {&stars.leftStar, &stars.centerStar, &stars.rightStar};
   platform::Ref<SceneObject>* coverRefs[] = {&stars.leftCover, &stars.centerCover, &stars.rightCover};
   const char* names[] = {"Left", "Center", "Right"};
   for (int i = 0; i < 3; ++i) {
-    SceneObject& cover = Box(panel, std::string(names[i]) + "Cover", {0.5f, 1.0f}, {xs[i], -36}, {64, 64});
+    SceneObject& cover = Box(panel, std::string(names[i]) + "Cover", {0.5f, 1.0f}, {xs[i], -12}, {64, 64});
     Paint(cover, Ink, false);
-    SceneObject& star = Box(panel, std::string(names[i]) + "Star", {0.5f, 1.0f}, {xs[i], -36}, {50, 50});
+    SceneObject& star = Box(panel, std::string(names[i]) + "Star", {0.5f, 1.0f}, {xs[i], -19}, {50, 50});
     Paint(star, Gold, false);
     *starRefs[i] = &star;
     *coverRefs[i] = &cover;
@@ -207,13 +207,13 @@ IngameViewController& AddIngameView(platform::Scene& scene) {
   SceneObject& top = Box(root, "TopPanel", {0.5f, 1.0f}, {0, -70}, {990, 330});
   top.GetComponent<RectTransform>()->SetPivot({0.5f, 1.0f});
   view.topPanelTrans = top.GetComponent<RectTransform>();
-  SceneObject& level = Box(top, "Level", {0.0f, 1.0f}, {230, -50}, {420, 90});
+  SceneObject& level = Box(top, "Level", {0.0f, 1.0f}, {20, -10}, {420, 90});
   view.levelText = &Label(level, "Text", "Level:", 52, Ink, TextAnchor::MiddleLeft);
-  SceneObject& coins = Box(top, "Coins", {1.0f, 1.0f}, {-170, -50}, {300, 90});
+  SceneObject& coins = Box(top, "Coins", {1.0f, 1.0f}, {-20, -10}, {300, 90});
   Paint(coins, Card, false);
   view.coinText = &Label(coins, "Text", "0", 48, Ink);
   view.coinTargetTrans = coins.GetComponent<RectTransform>();
-  SceneObject& row = Box(top, "Boosters", {0.5f, 0.0f}, {0, 110}, {990, 210});
+  SceneObject& row = Box(top, "Boosters", {0.5f, 0.0f}, {0, 0}, {990, 210});
   auto& layout = row.AddComponent<platform::HorizontalLayoutGroup>();
   layout.Spacing = 22.0f;
   layout.ChildAlignment = TextAnchor::MiddleCenter;
@@ -225,7 +225,7 @@ IngameViewController& AddIngameView(platform::Scene& scene) {
 
   view.starPanel = &AddStarPanel(root);
 
-  SceneObject& balloons = Box(root, "BalloonPanel", {0.5f, 1.0f}, {0, -700}, {300, 90});
+  SceneObject& balloons = Box(root, "BalloonPanel", {0.5f, 1.0f}, {0, -620}, {300, 90});
   auto& balloonPanel = balloons.AddComponent<BalloonPanelController>();
   balloonPanel.panelImage = &Paint(balloons, Paper, false);
   balloonPanel.balloonText = &Label(balloons, "Text", "0/0", 48, Ink);

@@ -242,8 +242,9 @@ TEST_F(IngameTutorialTest, OpenTutorialHoldsTimerAndRopeCheckButNotTheControls) 
   RunFor(0.15);
   EXPECT_FALSE(controller->StopControl()) << "3 s after the start taps are free, tutorial or not";
   RunFor(1.0);
-  EXPECT_EQ(timeText->GetText(), "") << "the timer waits for the tutorial";
-  EXPECT_EQ(balloonText->GetText(), "") << "the rope check waits for the tutorial";
+  // The view shows where both start; neither has moved.
+  EXPECT_EQ(timeText->GetText(), "03:00") << "the timer waits for the tutorial";
+  EXPECT_EQ(balloonText->GetText(), "0/50") << "the rope check waits for the tutorial";
   EXPECT_EQ(controller->CurrentStar(), 0);
 
   // Two presses on the panel: the second step, then closing it.
