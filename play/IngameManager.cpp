@@ -216,8 +216,9 @@ void IngameManager::StartGame() {
 void IngameManager::OnTutorialClosed() { StartPlayTasks(); }
 
 void IngameManager::StartPlayTasks() {
-  StartTask(CRCountdownTime());
-  StartTask(CRCheckActiveBalloons());
+  // Once per attempt, however often the tutorial reports closing.
+  if (!IsTaskRunning(countdownTask)) countdownTask = StartTask(CRCountdownTime());
+  if (!IsTaskRunning(ropeCheckTask)) ropeCheckTask = StartTask(CRCheckActiveBalloons());
   stopControl = false;
 }
 

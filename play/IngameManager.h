@@ -129,7 +129,8 @@ class IngameManager : public platform::ComponentOf<IngameManager>, public Ingame
   /// Loses the attempt; the end view follows endViewDelay seconds of game
   /// time later. Does nothing unless the attempt is being played.
   void GameOver(float endViewDelay) override;
-  /// The tutorial was closed: the timer and the rope check start.
+  /// The tutorial was closed: the timer and the rope check start (once;
+  /// later calls only lift the lock).
   void OnTutorialClosed();
   /// The slot booster: the rope holds 10 more waiting balloons.
   void UpdateRopeResilience();
@@ -179,6 +180,8 @@ class IngameManager : public platform::ComponentOf<IngameManager>, public Ingame
   platform::Ref<PieceController> selectedPiece;
   float stopCounter = 0.0f;
   bool stopControl = false;
+  platform::TaskHandle countdownTask;
+  platform::TaskHandle ropeCheckTask;
 };
 
 }  // namespace quillmoor
