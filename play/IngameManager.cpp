@@ -1,5 +1,6 @@
 #include "play/IngameManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -193,6 +194,7 @@ void IngameManager::SetUp() {
     backgroundMaterial->SetColor("_BottomColor", levelData->backgroundBottomColor);
   }
   ropeResilience = levelData->ropeResilience;
+  timeLeft = levelData->totalLevelTime;
   // The board places the rope beyond its last row, so the rope is built
   // after the board has moved it.
   if (gridManager) gridManager->OnInit(levelData);
@@ -320,6 +322,7 @@ platform::Task IngameManager::CRCountdownTime() {
   while (t > 0.0f) {
     if (ingameView && ingameView->StarPanel()) ingameView->StarPanel()->UpdateTime(t);
     t -= platform::Time::Delta();
+    timeLeft = std::max(t, 0.0f);
     co_await platform::Wait::Frame();
     if (ingameState != IngameState::Ingame_Playing) co_return;
     if (t >= three)
@@ -330,7 +333,7 @@ platform::Task IngameManager::CRCountdownTime() {
       currentStar = 1;
   }
   if (cameraParent) cameraParent->Shake(0.2f);
-  GameOver(TimeUpEndViewDelay);
+  GameOver(TimeUpEndViewDelay, LossReason::Timer);
 }
 
 platform::Task IngameManager::CRCheckActiveBalloons() {
@@ -348,14 +351,15 @@ platform::Task IngameManager::CRCheckActiveBalloons() {
     if (ingameState == IngameState::Ingame_Playing && waiting > ropeResilience) {
       if (SoundManager* sound = FindSoundManager()) sound->PlaySound(sound->RopeBreak());
       if (ropeManager) ropeManager->OnBreak();
-      GameOver(RopeBreakEndViewDelay);
+      GameOver(RopeBreakEndViewDelay, LossReason::Rope);
       co_return;
     }
   }
 }
 
-void IngameManager::GameOver(float endViewDelay) {
+void IngameManager::GameOver(float endViewDelay, LossReason reason) {
   if (ingameState != IngameState::Ingame_Playing) return;
+  lossReason = reason;
   stopControl = true;
   ingameState = IngameState::Ingame_GameOver;
   StartTask(CRShowViewWithDelay(ViewType::ENDGAME_VIEW, endViewDelay));

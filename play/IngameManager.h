@@ -34,6 +34,10 @@ class IngameViewController;
 class PieceController;
 class RopeManager;
 
+/// How a level attempt was lost: the level timer ran out, the rope broke
+/// under too many waiting balloons, or a decaying block's countdown ended.
+enum class LossReason : int32_t { None = 0, Timer = 1, Rope = 2, Decay = 3 };
+
 /// The sound manager of the running game (it lives on the services object
 /// kept across scene loads; a scene of its own may carry one too), or null.
 SoundManager* FindSoundManager();
@@ -98,6 +102,11 @@ class IngameManager : public platform::ComponentOf<IngameManager>, public Ingame
   /// 0 until the timer first sets it, then 1..3.
   int32_t CurrentStar() const { return currentStar; }
   int32_t RopeResilience() const { return ropeResilience; }
+  /// Seconds of game time left on the level timer; the level's full time
+  /// until the timer starts.
+  float TimeLeft() const { return timeLeft; }
+  /// Why the attempt was lost; None while it is played or once it is won.
+  LossReason GetLossReason() const { return lossReason; }
   IngameState GetIngameState() const override { return ingameState; }
   bool IsPlaying() const override { return ingameState == IngameState::Ingame_Playing; }
   const LevelData* GetLevelData() const override { return levelData.get(); }
@@ -127,8 +136,10 @@ class IngameManager : public platform::ComponentOf<IngameManager>, public Ingame
   /// Loses the attempt with an end-view delay of 2 s.
   void HandleGameOver() { GameOver(DefaultGameOverDelay); }
   /// Loses the attempt; the end view follows endViewDelay seconds of game
-  /// time later. Does nothing unless the attempt is being played.
-  void GameOver(float endViewDelay) override;
+  /// time later. Does nothing unless the attempt is being played. The board
+  /// ends an attempt this way only when a decaying block's countdown ends.
+  void GameOver(float endViewDelay) override { GameOver(endViewDelay, LossReason::Decay); }
+  void GameOver(float endViewDelay, LossReason reason);
   /// The tutorial was closed: the timer and the rope check start (once;
   /// later calls only lift the lock).
   void OnTutorialClosed();
@@ -172,6 +183,8 @@ class IngameManager : public platform::ComponentOf<IngameManager>, public Ingame
   int32_t currentLevel = 0;
   int32_t currentStar = 0;
   int32_t ropeResilience = 0;
+  float timeLeft = 0.0f;
+  LossReason lossReason = LossReason::None;
   IngameState ingameState = IngameState::Ingame_GameOver;
   std::shared_ptr<const LevelData> levelData;
   std::shared_ptr<const PuzzleColorConfig> colorConfig;
