@@ -10,7 +10,7 @@ CMAKE_COMMON := -DQM_WERROR=$(WERROR) -Wno-dev
 CTEST_FLAGS  := --output-on-failure --timeout 300 -j $(JOBS)
 RUN_ARGS ?=
 
-.PHONY: run test deps build build-asan bench format clean
+.PHONY: run test deps build build-asan bench fuzz format clean
 
 deps:
 	@scripts/install-deps
@@ -44,6 +44,21 @@ test: build build-asan
 bench: build
 	@for b in $$(find $(RELEASE)/bench -type f -executable -name 'bench_*' | sort); do \
 	  echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; \
+	done
+
+# Coverage-guided fuzzing of the readers of outside text, FUZZ_SECONDS each
+# (clang's libFuzzer). The corpus grows in build/fuzz/corpus between runs.
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS := fuzz_server_rewards fuzz_snapshot fuzz_player_document
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON -DQM_BENCH=OFF -Wno-dev
+	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZERS)
+	@for f in $(FUZZERS); do \
+	  mkdir -p $(FUZZ)/corpus/$$f; \
+	  echo "== $$f ($(FUZZ_SECONDS) s)"; \
+	  $(FUZZ)/tests/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    $(FUZZ)/corpus/$$f tests/fuzz/seeds/$$f || exit 1; \
 	done
 
 format:

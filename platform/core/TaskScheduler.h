@@ -7,7 +7,7 @@
 
 namespace platform {
 
-class FrameClock;
+struct FrameClock;
 
 /// Runs every started task. Tasks resume in the order they were started; a
 /// task started during the task phase has already run its first step and is
