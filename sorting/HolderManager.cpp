@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "platform/core/Random.h"
@@ -160,6 +161,106 @@ void HolderManager::OnHolderDestroyed(HolderController* holder, int laneIndex) {
   // the whole plan has been dealt.
   if (!IsSpawning() && IsAllHoldersDead())
     if (LevelAttempt* attempt = LevelAttempt::Current()) attempt->CompletedLevel();
+}
+
+void HolderManager::ShuffleFirstThreeRows(std::function<void()> callback) {
+  if (!Owner().ActiveInHierarchy() || lanes.empty() || numLanes <= 0) return;
+  struct Place {
+    int Lane;
+    int Row;
+  };
+  std::vector<HolderController*> holders;
+  std::vector<glm::vec3> positions;
+  std::vector<Place> places;
+  for (int row = 0; row < 3; ++row) {
+    for (int lane = 0; lane < LaneCount(); ++lane) {
+      const auto& list = lanes[static_cast<size_t>(lane)];
+      if (static_cast<size_t>(row) >= list.size()) continue;
+      HolderController* holder = list[static_cast<size_t>(row)].Get();
+      if (!holder || !holder->Owner().ActiveInHierarchy() || holder->IsDead() || holder->IsMoving() ||
+          holder->MarkAsTarget())
+        continue;
+      // A holder whose third balloon has landed is lifting away on its own:
+      // moving it as well would fight its rise.
+      if (!holder->HasEmptySlot()) continue;
+      holders.push_back(holder);
+      positions.push_back(holder->Owner().Transform().Position());
+      places.push_back({lane, row});
+    }
+  }
+  if (holders.size() < 2) return;
+
+  for (int n = static_cast<int>(holders.size()); n > 1;) {
+    const int k = platform::Random::Range(0, n);
+    --n;
+    std::swap(holders[static_cast<size_t>(k)], holders[static_cast<size_t>(n)]);
+  }
+  for (auto& list : lanes)
+    std::erase_if(list, [&](const platform::Ref<HolderController>& h) {
+      return std::find(holders.begin(), holders.end(), h.Get()) != holders.end();
+    });
+  // Places in scan order: every row above a place is settled when it is filled.
+  for (size_t k = 0; k < holders.size(); ++k) {
+    auto& list = lanes[static_cast<size_t>(places[k].Lane)];
+    holders[k]->SetLaneIndex(places[k].Lane);
+    const auto row = static_cast<size_t>(places[k].Row);
+    if (row < list.size())
+      list.insert(list.begin() + static_cast<std::ptrdiff_t>(row), platform::Ref<HolderController>(holders[k]));
+    else
+      list.emplace_back(holders[k]);
+  }
+
+  auto finished = std::make_shared<size_t>(0);
+  const size_t count = holders.size();
+  auto shared = std::make_shared<std::function<void()>>(std::move(callback));
+  for (size_t k = 0; k < count; ++k) {
+    auto done = [finished, count, shared] {
+      if (++*finished == count && *shared) (*shared)();
+    };
+    StartTask(MoveHolderToNewSlot(platform::Ref<HolderController>(holders[k]), positions[k], std::move(done)));
+  }
+}
+
+int HolderManager::RowOf(const HolderController* holder) const {
+  if (!holder) return -1;
+  const int lane = holder->LaneIndex();
+  if (lane < 0 || lane >= LaneCount()) return -1;
+  const auto& list = lanes[static_cast<size_t>(lane)];
+  for (size_t row = 0; row < list.size(); ++row)
+    if (list[row].Get() == holder) return static_cast<int>(row);
+  return -1;
+}
+
+Task HolderManager::MoveHolderToNewSlot(platform::Ref<HolderController> holder, glm::vec3 targetPos,
+                                        std::function<void()> callback) {
+  if (HolderController* h = holder.Get()) {
+    h->SetIsMoving(true);
+    platform::Transform& t = h->Owner().Transform();
+    const glm::vec3 start = t.Position();
+    const int lane = h->LaneIndex();
+    const int startRow = RowOf(h);
+    float elapsed = 0.0f;
+    do {
+      elapsed += platform::Time::Delta();
+      const float s = std::clamp(elapsed / SwapMoveDuration, 0.0f, 1.0f);
+      // Follows the row should the holders ahead close up meanwhile.
+      glm::vec3 end = targetPos;
+      if (const int row = RowOf(h); row >= 0 && startRow >= 0) end += SlotPosition(lane, row) - SlotPosition(lane, startRow);
+      const glm::vec3 middle = (start + end) * 0.5f + glm::vec3(0.0f, SwapArcHeight, 0.0f);
+      t.SetPosition((1.0f - s) * (1.0f - s) * start + 2.0f * (1.0f - s) * s * middle + s * s * end);
+      co_await platform::Wait::Frame();
+      h = holder.Get();
+      if (!h || !h->Owner().ActiveInHierarchy()) break;
+    } while (elapsed + static_cast<float>(platform::Time::Epsilon) < SwapMoveDuration);
+    if (h && h->Owner().ActiveInHierarchy()) {
+      glm::vec3 end = targetPos;
+      if (const int row = RowOf(h); row >= 0 && startRow >= 0) end += SlotPosition(lane, row) - SlotPosition(lane, startRow);
+      t.SetPosition(end);
+      h->SetIsMoving(false);
+    }
+  }
+  // A holder that vanished on the way counts as arrived, so the swap still reports back.
+  if (callback) callback();
 }
 
 bool HolderManager::IsAllHoldersDead() const {

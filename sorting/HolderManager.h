@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -57,6 +58,19 @@ class HolderManager : public platform::ComponentOf<HolderManager> {
   /// The wand's search: row by row from the front, lanes in order, the first
   /// holder of that colour with a free slot gets a reservation.
   bool TryReserveHolderSlotByRow(PuzzleColor color, HolderController*& targetHolder, int& slotIndex);
+  /// The swap power-up: the live, standing, unclaimed holders of rows 0 to 2
+  /// (scanned row by row, lanes in order) are shuffled and each takes the
+  /// lane, row and exact position of another (or its own), flying there in
+  /// 0.5 s. The callback comes once, when every moved holder has arrived.
+  /// With fewer than two such holders, or without active lanes, nothing
+  /// happens and there is no callback. Holders already lifting away (all
+  /// three balloons landed) stay where they are.
+  void ShuffleFirstThreeRows(std::function<void()> callback);
+  /// Seconds of game time a swapped holder takes to reach its new place.
+  static constexpr float SwapMoveDuration = 0.5f;
+  /// World units the swap's curve rises above the straight line (at its middle, half that).
+  static constexpr float SwapArcHeight = 2.0f;
+
   /// No lane holds a live holder.
   bool IsAllHoldersDead() const;
   /// True while holders are still being dealt.
@@ -77,6 +91,13 @@ class HolderManager : public platform::ComponentOf<HolderManager> {
 
  private:
   platform::Task CRSpawnHolders(std::vector<PuzzleColor> holderColors);
+  /// Flies a swapped holder along a curve to targetPos (IsMoving meanwhile),
+  /// then calls the callback. Should the holder's row change on the way (a
+  /// holder ahead of it lifted away), the end point moves with the row.
+  platform::Task MoveHolderToNewSlot(platform::Ref<HolderController> holder, glm::vec3 targetPos,
+                                     std::function<void()> callback);
+  /// Where a holder stands in the lanes: its row, or −1 when no list of its lane holds it.
+  int RowOf(const HolderController* holder) const;
 
   float frontRowZ = 6.0f;
   std::vector<std::vector<platform::Ref<HolderController>>> lanes;
