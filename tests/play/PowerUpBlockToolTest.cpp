@@ -6,6 +6,7 @@
 
 #include "board/DecayStateController.h"
 #include "board/FrozenStateController.h"
+#include "platform/core/Log.h"
 #include "tests/play/PowerUpFixture.h"
 
 namespace poweruptest {
@@ -137,6 +138,20 @@ TEST_F(BlockToolTest, TheCoolerCallsBackOneSecondAfterItsSprayStarts) {
   // The countdown is gone for good: the attempt is never lost to it.
   Seconds(35.0);
   EXPECT_TRUE(attempt.playing);
+}
+
+TEST_F(BlockToolTest, WithoutAToolTheEffectStillTakesPlaceAtOnce) {
+  AddBlock({3, 3}, Red, CellState::Frozen);
+  BuildBoard();
+  BlockController& block = *BlockAt(0);
+  stage.Pool->hammerControllerTemplate = nullptr;
+  platform::LogCapture log;
+  Report report;
+  BoardPowerUps::HandleHammer(*board, TapBeside(block, 0.0f), report.Callback());
+  EXPECT_EQ(report.Calls, 1);
+  EXPECT_EQ(report.Completed, true);
+  EXPECT_EQ(block.GetCellState(), CellState::None);
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "no template"));
 }
 
 TEST_F(BlockToolTest, EachToolLooksOnlyForItsOwnState) {
