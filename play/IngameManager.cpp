@@ -9,6 +9,7 @@
 #include "board/PieceController.h"
 #include "play/CameraParentController.h"
 #include "play/InputManager.h"
+#include "play/PowerUpActions.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -28,45 +29,13 @@ namespace {
 
 using BoosterCallback = std::function<void(bool)>;
 
-// The board's and the lanes' booster actions come with the booster tools.
-// These calls reach them by the names they will have, so the controller
-// picks them up as soon as they exist; until then a target tap starts
-// nothing and the 3 s rule lifts the lock, as for a booster that never
-// reports back.
-template <class Grid>
-bool StartBoardBooster(Grid& grid, PowerUpType type, glm::vec2 pointer, BoosterCallback callback) {
+// The board's booster actions; false for a type the board does not act on.
+bool StartBoardBooster(GridManager& grid, PowerUpType type, glm::vec2 pointer, BoosterCallback callback) {
   switch (type) {
-    case PowerUpType::Wand:
-      if constexpr (requires { grid.HandleWand(pointer, callback); }) {
-        grid.HandleWand(pointer, std::move(callback));
-        return true;
-      }
-      break;
-    case PowerUpType::Hammer:
-      if constexpr (requires { grid.HandleHammer(pointer, callback); }) {
-        grid.HandleHammer(pointer, std::move(callback));
-        return true;
-      }
-      break;
-    case PowerUpType::Cooler:
-      if constexpr (requires { grid.HandleCooler(pointer, callback); }) {
-        grid.HandleCooler(pointer, std::move(callback));
-        return true;
-      }
-      break;
-    default:
-      break;
-  }
-  return false;
-}
-
-template <class Lanes>
-bool StartShuffle(Lanes& lanes, std::function<void()> callback) {
-  if constexpr (requires { lanes.ShuffleFirstThreeRows(callback); }) {
-    lanes.ShuffleFirstThreeRows(std::move(callback));
-    return true;
-  } else {
-    return false;
+    case PowerUpType::Wand: BoardPowerUps::HandleWand(grid, pointer, std::move(callback)); return true;
+    case PowerUpType::Hammer: BoardPowerUps::HandleHammer(grid, pointer, std::move(callback)); return true;
+    case PowerUpType::Cooler: BoardPowerUps::HandleCooler(grid, pointer, std::move(callback)); return true;
+    default: return false;
   }
 }
 
@@ -278,7 +247,10 @@ void IngameManager::OnPowerUpTarget(glm::vec2 pointer) {
   };
   bool started = false;
   if (type == PowerUpType::Swap) {
-    if (holderManager) started = StartShuffle(*holderManager, [report] { report(true); });
+    if (holderManager) {
+      holderManager->ShuffleFirstThreeRows([report] { report(true); });
+      started = true;
+    }
   } else if (type != PowerUpType::Slot) {
     if (gridManager) started = StartBoardBooster(*gridManager, type, pointer, report);
   }

@@ -1,3 +1,4 @@
+#include "content/powerups/PowerUpTemplates.h"
 #include "content/ingame/IngameScene.h"
 
 #include <algorithm>
@@ -114,6 +115,7 @@ IngameScene BuildIngameScene(platform::Scene& scene, const IngameSceneOptions& o
       stage.Pool->cellControllerTemplate = t->GetComponent<CellController>();
     if (platform::SceneObject* t = templates.Get(std::string(BoardTemplateNames::Piece)))
       stage.Pool->pieceControllerTemplate = t->GetComponent<PieceController>();
+    AssignPowerUpTemplates(*stage.Pool, templates);
   }
 
   platform::SceneObject& boardObject = scene.CreateObject("Board");

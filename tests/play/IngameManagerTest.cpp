@@ -174,17 +174,26 @@ TEST_F(IngameManagerTest, ReleaseWithoutPieceOrArmedBoosterDoesNothing) {
   EXPECT_FALSE(controller->StopControl());
 }
 
-TEST_F(IngameManagerTest, ArmedBoosterTakesTheNextTapAndTheLockLiftsAfterThreeSeconds) {
+TEST_F(IngameManagerTest, ArmedBoosterTakesTheNextTapInsteadOfThePiece) {
   Build(Level({{2, 2}}));
   RunFor(PlayStarts + quillmoor::PieceController::RevealTime + 0.05);
   view->messagePanel->Owner().SetActive(true);
   view->messagePanel->OnShow(quillmoor::PowerUpType::Hammer);
 
-  // The press while the message shows picks no piece; the release is the target.
+  // The press while the message shows picks no piece; the release is the
+  // hammer's target. With no frozen block in reach it reports back unused at
+  // once, and the controls are free again.
   Tap(ScreenOf({2, 2}));
   EXPECT_FALSE(PieceAt({2, 2})->IsCompleted());
-  EXPECT_TRUE(controller->StopControl());
-  // The board has no hammer action yet, so nothing reports back: the 3 s rule frees the controls.
+  RunFor(0.05);
+  EXPECT_FALSE(controller->StopControl());
+  EXPECT_FALSE(PieceAt({2, 2})->IsCompleted());
+}
+
+TEST_F(IngameManagerTest, ALockNothingLiftsIsFreedAfterThreeSeconds) {
+  Build(Level({{2, 2}}));
+  RunFor(PlayStarts + quillmoor::PieceController::RevealTime + 0.05);
+  controller->SetStopControl(true);  // as a booster that never reports back
   RunFor(2.9);
   EXPECT_TRUE(controller->StopControl());
   RunFor(0.15);
