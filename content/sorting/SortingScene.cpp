@@ -11,6 +11,7 @@
 #include "board/LevelLoader.h"
 #include "board/PieceController.h"
 #include "content/board/BoardTemplates.h"
+#include "content/board/LevelBackdrop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -118,14 +119,7 @@ SortingScene BuildSortingScene(platform::Scene& scene, std::shared_ptr<const Lev
   camera.FieldOfView = 60.0f;
   FrameScene(camera, settings.RopeHalfWidth + 0.5f, settings.BoardNearZ, settings.FrontRowZ + 3.0f);
 
-  platform::SceneObject& sun = scene.CreateObject("Sun");
-  sun.Transform().SetLocalEulerAngles({55.0f, -25.0f, 0.0f});
-  sun.AddComponent<platform::DirectionalLight>().Intensity = 0.8f;
-
-  auto background = std::make_shared<platform::Material>(platform::Shaders::Background());
-  background->SetColor("_TopColor", level ? level->backgroundTopColor : glm::vec4(0.62f, 0.80f, 0.96f, 1.0f));
-  background->SetColor("_BottomColor", level ? level->backgroundBottomColor : glm::vec4(0.98f, 0.90f, 0.80f, 1.0f));
-  scene.Service<platform::RenderSettings>().Background = background;
+  AddLevelBackdrop(scene, level.get());
 
   PoolManager& pools = *built.Stage.Pool;
   if (platform::SceneObject* t = templates.Get(std::string(BoardTemplateNames::Cell)))
