@@ -29,8 +29,12 @@ std::string HostUsage() {
          "  --frames N        stop after N frames and exit 0\n"
          "  --seed S          seed the random source (replays a level attempt)\n"
          "  --size WxH        window size in pixels (default 540x960)\n"
-         "  --scene NAME      start in the named scene (Showcase: the renderer and UI showcase; Board: one level's board)\n"
-         "  --level N         the level the Board scene shows (default 1)\n"
+         "  --scene NAME      start in the named scene (Showcase, Board, Sorting, Ingame)\n"
+         "  --level N         the level the Board, Sorting and Ingame scenes show (default 1; Ingame:\n"
+         "                    a test level, nothing recorded; without it Ingame plays the player's level)\n"
+         "  --autoplay        the built-in player plays the level (Ingame scene); prints the result line\n"
+         "  --record FILE     write every pointer event with its frame number to FILE\n"
+         "  --replay FILE     feed the pointer events of a recording back (Ingame scene)\n"
          "  --screenshot PATH write a PNG of the last frame (with --frames N: frame N)\n"
          "  --data-dir DIR    where saves and the log go (default " +
          DefaultDataDir() +
@@ -78,6 +82,15 @@ HostOptionsResult ParseHostOptions(const std::vector<std::string>& args) {
       o.Screenshot = v;
     } else if (a == "--level") {
       if (!value(v) || !ParseNumber(v, o.Level) || o.Level < 1) return {std::nullopt, "--level needs a level number ≥ 1"};
+      o.LevelGiven = true;
+    } else if (a == "--autoplay") {
+      o.Autoplay = true;
+    } else if (a == "--record") {
+      if (!value(v) || v.empty()) return {std::nullopt, "--record needs a file path"};
+      o.RecordFile = v;
+    } else if (a == "--replay") {
+      if (!value(v) || v.empty()) return {std::nullopt, "--replay needs a file path"};
+      o.ReplayFile = v;
     } else if (a == "--scene") {
       if (!value(v) || v.empty()) return {std::nullopt, "--scene needs a scene name"};
       o.Scene = v;
@@ -85,6 +98,7 @@ HostOptionsResult ParseHostOptions(const std::vector<std::string>& args) {
       return {std::nullopt, "unknown option: " + a};
     }
   }
+  if (o.Autoplay && !o.ReplayFile.empty()) return {std::nullopt, "--autoplay and --replay cannot be combined"};
   return {o, ""};
 }
 

@@ -23,8 +23,16 @@ struct HostOptions {
   std::string Screenshot;
   /// The scene to start in; empty: the host's default scene.
   std::string Scene;
-  /// The level the board scene shows, from 1.
+  /// The level the board scene shows, from 1. Given on the command line,
+  /// the play scene plays it as a test level (nothing is recorded).
   int Level = 1;
+  bool LevelGiven = false;
+  /// The built-in player plays the level (in the window, or headless).
+  bool Autoplay = false;
+  /// Where to write every pointer event with its frame; empty: nowhere.
+  std::string RecordFile;
+  /// A recording whose pointer events are fed back; empty: none.
+  std::string ReplayFile;
 };
 
 /// The outcome of reading the command line: the options, or the error text.

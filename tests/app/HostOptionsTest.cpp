@@ -33,6 +33,27 @@ TEST(HostOptionsTest, ReadsEveryFlag) {
   EXPECT_TRUE(o.SeedGiven);
   EXPECT_EQ(o.DataDir, "/tmp/q");
   EXPECT_EQ(o.Level, 12);
+  EXPECT_TRUE(o.LevelGiven);
+}
+
+TEST(HostOptionsTest, AttemptFlags) {
+  const auto plain = ParseHostOptions({"--headless"});
+  ASSERT_TRUE(plain.Options);
+  EXPECT_FALSE(plain.Options->Autoplay);
+  EXPECT_FALSE(plain.Options->LevelGiven) << "without --level the play scene plays the player's own level";
+  EXPECT_TRUE(plain.Options->RecordFile.empty());
+  EXPECT_TRUE(plain.Options->ReplayFile.empty());
+
+  const auto played = ParseHostOptions({"--autoplay", "--record", "a.rec", "--level", "3"});
+  ASSERT_TRUE(played.Options) << played.Error;
+  EXPECT_TRUE(played.Options->Autoplay);
+  EXPECT_EQ(played.Options->RecordFile, "a.rec");
+  EXPECT_EQ(played.Options->Level, 3);
+
+  const auto replayed = ParseHostOptions({"--replay", "a.rec", "--record", "b.rec"});
+  ASSERT_TRUE(replayed.Options) << replayed.Error;
+  EXPECT_EQ(replayed.Options->ReplayFile, "a.rec");
+  EXPECT_EQ(replayed.Options->RecordFile, "b.rec");
 }
 
 TEST(HostOptionsTest, RejectsBadValuesAndUnknownFlags) {
@@ -41,7 +62,8 @@ TEST(HostOptionsTest, RejectsBadValuesAndUnknownFlags) {
       {"--size", "-5x10"},  {"--size", "10x10x10"}, {"--screenshot"},     {"--scene"},
       {"--frames", "-1"},   {"--frames", "many"},   {"--seed"},           {"--data-dir", ""},
       {"--fullscreen"},     {"Showcase"},           {"--level"},          {"--level", "0"},
-      {"--level", "-3"},    {"--level", "two"},     {"--level", "2.5"},
+      {"--level", "-3"},    {"--level", "two"},     {"--level", "2.5"},   {"--record"},
+      {"--replay"},         {"--record", ""},       {"--autoplay", "--replay", "a.rec"},
   };
   for (const auto& args : bad) {
     const auto parsed = ParseHostOptions(args);
@@ -52,7 +74,8 @@ TEST(HostOptionsTest, RejectsBadValuesAndUnknownFlags) {
 
 TEST(HostOptionsTest, UsageNamesTheNewFlags) {
   const std::string usage = quillmoor::HostUsage();
-  for (const char* flag : {"--size", "--scene", "--screenshot", "--headless", "--frames", "--level"})
+  for (const char* flag : {"--size", "--scene", "--screenshot", "--headless", "--frames", "--level", "--autoplay",
+                           "--record", "--replay"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 
