@@ -332,7 +332,7 @@ bool AutoPlayer::TryPiece(IngameManager& controller, int waiting) {
     const int extra = left - stuck;
     const int room = controller.RopeResilience() - RopeMargin;
     // Every balloon counts against the rope until it flies to a holder.
-    if (waiting + coming + releasable > room || (extra > 0 && !settled)) {
+    if (waiting + coming + releasable > room || (extra > 0 && left > room / 2 && !settled)) {
       crowded = true;
       continue;
     }
