@@ -11,6 +11,7 @@
 #include "app/HostOptions.h"
 #include "content/board/BoardScene.h"
 #include "content/ingame/IngameScene.h"
+#include "content/services/ServicesContent.h"
 #include "content/showcase/Showcase.h"
 #include "content/sorting/SortingScene.h"
 #include "play/AttemptResult.h"
@@ -119,6 +120,10 @@ int main(int argc, char** argv) {
   RegisterSortingScene(engine.Scenes(), options.Level);
   RegisterIngameScene(engine.Scenes(), {.TestLevel = options.LevelGiven ? options.Level : 0});
   const std::string sceneName = options.Scene.empty() ? DefaultScene : options.Scene;
+  // Play is entered here directly, so this does what the home screen does as
+  // a player arrives: a first-time player gets the starting document.
+  if (sceneName == IngameSceneName && WriteFirstPlayerDocument(engine))
+    platform::Log::Info("first player document written");
   if (!engine.Scenes().Load(sceneName)) {
     std::fprintf(stderr, "quillmoor: unknown scene: %s\n", sceneName.c_str());
     return 2;

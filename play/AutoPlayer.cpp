@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 
 #include "board/BlockController.h"
@@ -10,6 +9,7 @@
 #include "board/GridManager.h"
 #include "board/PieceController.h"
 #include "play/IngameManager.h"
+#include "play/TapPlanner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -40,6 +40,8 @@ constexpr int64_t BoosterPatienceFrames = 240;
 constexpr int64_t SettleFrames = 90;
 // Waiting balloons kept short of what the rope holds.
 constexpr int RopeMargin = 3;
+// Frames between looks at the scene while waiting.
+constexpr int GlanceFrames = 6;
 
 bool Shown(const platform::Component* component) {
   return component && !component->IsDestroyed() && component->Owner().ActiveInHierarchy();
@@ -93,17 +95,9 @@ BoostButtonController* ButtonFor(const IngameViewController& view, PowerUpType t
   return nullptr;
 }
 
-// Balloon counts by colour.
-using ColourCounts = std::map<PuzzleColor, int>;
-
-// One lane as the balloons see it: its holders front first, each with the
-// slots not yet reserved.
-struct LaneQueue {
-  std::vector<std::pair<PuzzleColor, int>> Holders;
-};
-
 std::vector<LaneQueue> ReadLanes(const HolderManager& lanes) {
   std::vector<LaneQueue> queues;
+  queues.reserve(static_cast<size_t>(std::max(lanes.LaneCount(), 0)));
   for (int lane = 0; lane < lanes.LaneCount(); ++lane) {
     LaneQueue queue;
     for (const HolderController* holder : lanes.Lane(lane)) {
@@ -115,33 +109,6 @@ std::vector<LaneQueue> ReadLanes(const HolderManager& lanes) {
     queues.push_back(std::move(queue));
   }
   return queues;
-}
-
-// How many of these balloons would be left waiting: balloons fill the front
-// holder of their colour; a full holder leaves and the next one of its lane
-// moves up, and so on until nothing more fits.
-int Unplaced(std::vector<LaneQueue> queues, ColourCounts balloons) {
-  std::vector<size_t> front(queues.size(), 0);
-  for (bool moved = true; moved;) {
-    moved = false;
-    for (size_t lane = 0; lane < queues.size(); ++lane) {
-      auto& holders = queues[lane].Holders;
-      while (front[lane] < holders.size()) {
-        auto& [colour, free] = holders[front[lane]];
-        int& have = balloons[colour];
-        const int taken = std::min(have, free);
-        have -= taken;
-        free -= taken;
-        moved |= taken > 0;
-        if (free > 0) break;
-        ++front[lane];
-        moved = true;
-      }
-    }
-  }
-  int left = 0;
-  for (const auto& [colour, n] : balloons) left += n;
-  return left;
 }
 
 }  // namespace
@@ -232,55 +199,48 @@ bool AutoPlayer::HandleView(IngameManager& controller) {
   return true;
 }
 
-bool AutoPlayer::TryBooster(IngameManager& controller, int waiting) {
+bool AutoPlayer::Arm(IngameManager& controller, PowerUpType type, BlockController* target, const char* what) {
   IngameViewController* view = controller.ingameView;
+  if (!view) return false;
+  if (std::find(useless.begin(), useless.end(), type) != useless.end()) return false;
+  BoostButtonController* button = ButtonFor(*view, type);
+  if (!Shown(button) || button->currentAmount <= 0) return false;
+  if (button->blockedPanel && button->blockedPanel->ActiveSelf()) return false;
+  if (!TapButtonOf(button, what)) return false;
+  ++boostersUsed;
+  armed = type == PowerUpType::Slot ? std::nullopt : std::optional<PowerUpType>(type);
+  armedTarget = target;
+  armedAt = 0;
+  return true;
+}
+
+bool AutoPlayer::TryBooster(IngameManager& controller, int waiting) {
   GridManager* board = controller.GetGridManager();
-  if (!view || !board) return false;
-  auto arm = [&](PowerUpType type, BlockController* target, const char* what) {
-    if (std::find(useless.begin(), useless.end(), type) != useless.end()) return false;
-    BoostButtonController* button = ButtonFor(*view, type);
-    if (!Shown(button) || button->currentAmount <= 0) return false;
-    if (button->blockedPanel && button->blockedPanel->ActiveSelf()) return false;
-    if (!TapButtonOf(button, what)) return false;
-    ++boostersUsed;
-    armed = type == PowerUpType::Slot ? std::nullopt : std::optional<PowerUpType>(type);
-    armedTarget = target;
-    armedAt = 0;
-    return true;
-  };
+  if (!board) return false;
 
   // The rope is about to break.
-  if (waiting > controller.RopeResilience() - SlotWhenWithin && arm(PowerUpType::Slot, nullptr, "using the slot"))
+  if (waiting > controller.RopeResilience() - SlotWhenWithin &&
+      Arm(controller, PowerUpType::Slot, nullptr, "using the slot"))
     return true;
 
-  bool anyReleasable = false;
-  bool anyResting = false;
-  BlockController* frozen = nullptr;
+  // A frozen block never lets its balloons go and a decaying one ends the
+  // attempt when its countdown runs out, while their holders wait in the
+  // lanes: without the hammer or the cooler the level is lost, so it is
+  // used on the first such block in sight.
   for (const auto& ref : board->listActivePiece) {
     PieceController* piece = ref.Get();
-    if (!piece || !piece->Owner().ActiveInHierarchy()) continue;
+    if (!piece || !piece->Owner().ActiveInHierarchy() || piece->IsCompleted() || piece->IsScaling()) continue;
     for (const auto& blockRef : piece->BlockViews()) {
       BlockController* block = blockRef.Get();
-      if (!block) continue;
-      if (piece->IsCompleted()) {
-        anyResting |= RestingBalloons(*block) > 0;
-        continue;
-      }
-      if (block->GetCellState() == CellState::Decay) {
-        // A decay countdown about to run out loses the level.
-        const DecayStateController* decay = block->DecayState();
-        if (decay && decay->TimeRemaining() < CoolerWhenBelow && arm(PowerUpType::Cooler, block, "cooling a decaying block"))
-          return true;
-      } else if (block->GetCellState() == CellState::Frozen) {
-        if (!frozen) frozen = block;
-      }
+      if (!block || !block->Owner().ActiveInHierarchy()) continue;
+      if (block->GetCellState() == CellState::Decay &&
+          Arm(controller, PowerUpType::Cooler, block, "cooling a decaying block"))
+        return true;
+      if (block->GetCellState() == CellState::Frozen &&
+          Arm(controller, PowerUpType::Hammer, block, "breaking a frozen block"))
+        return true;
     }
-    if (Pickable(piece) && ReleasableBalloons(*piece) > 0) anyReleasable = true;
   }
-  // Only frozen balloons are left and nothing else is moving: without the
-  // hammer the level cannot be finished.
-  if (frozen && !anyReleasable && !anyResting && waiting == 0)
-    return arm(PowerUpType::Hammer, frozen, "breaking a frozen block");
   return false;
 }
 
@@ -289,65 +249,60 @@ bool AutoPlayer::TryPiece(IngameManager& controller, int waiting) {
   HolderManager* lanes = controller.GetHolderManager();
   if (!board || !lanes || !PoolManager::Instance) return false;
 
-  // What is already on its way to the rope: the waiting balloons and those
-  // still coming off the blocks of pieces already tapped, by colour.
+  // What is already out: the waiting balloons and those still leaving the
+  // blocks of pieces already tapped, by colour. All of them count against
+  // the rope until they fly to a holder.
   ColourCounts pool;
   for (const BalloonController* balloon : PoolManager::Instance->GetActionBalloons())
-    pool[balloon->BalloonColor()]++;
+    pool.Add(balloon->BalloonColor(), 1);
   int coming = 0;
   for (const auto& ref : board->listActivePiece)
     if (PieceController* piece = ref.Get(); piece && piece->Owner().ActiveInHierarchy() && piece->IsCompleted())
       for (const auto& block : piece->BlockViews())
         if (block) {
           const int n = RestingBalloons(*block);
-          pool[block->BlockColor()] += n;
+          pool.Add(block->BlockColor(), n);
           coming += n;
         }
-  // Nothing has left the rope for a while: waiting for the holders helps no
-  // more, so a piece whose balloons partly wait is worth the room it takes.
   const int64_t now = platform::Time::FrameCount();
   if (waiting != lastWaiting || coming > 0) {
     lastWaiting = waiting;
     waitingSince = now;
   }
+  // Nothing has left the rope for a while: waiting longer changes nothing.
   const bool settled = now - waitingSince >= SettleFrames;
-  const std::vector<LaneQueue> queues = ReadLanes(*lanes);
-  const int stuck = Unplaced(queues, pool);
 
-  // The piece whose balloons the front holders (and those moving up behind
-  // them) take in best; one whose balloons would mostly wait goes only onto
-  // a rope with plenty of room.
-  PieceController* best = nullptr;
-  int bestExtra = 0;
-  int bestReleasable = 0;
-  bool crowded = false;
+  std::vector<PieceController*> pieces;
+  std::vector<TapOption> options;
   for (const auto& ref : board->listActivePiece) {
     PieceController* piece = ref.Get();
     if (!Pickable(piece)) continue;
     const int releasable = ReleasableBalloons(*piece);
     if (releasable == 0) continue;
-    ColourCounts with = pool;
-    with[piece->GetBalloonData()->color] += releasable;
-    const int left = Unplaced(queues, with);
-    const int extra = left - stuck;
-    const int room = controller.RopeResilience() - RopeMargin;
-    // Every balloon counts against the rope until it flies to a holder.
-    if (waiting + coming + releasable > room || (extra > 0 && left > room / 2 && !settled)) {
-      crowded = true;
-      continue;
-    }
-    if (!best || extra < bestExtra || (extra == bestExtra && releasable - extra > bestReleasable - bestExtra)) {
-      best = piece;
-      bestExtra = extra;
-      bestReleasable = releasable;
-    }
+    pieces.push_back(piece);
+    options.push_back({.Colour = piece->GetBalloonData()->color, .Balloons = releasable});
   }
-  if (!best) {
-    lastDecision = std::string(crowded ? "waiting: the rope is crowded" : "waiting for a holder") + " (" +
-                   std::to_string(waiting) + " waiting, " + std::to_string(coming) + " coming)";
+  const int onRope = waiting + coming;
+  const int room = controller.RopeResilience() - RopeMargin;
+  const TapAdvice advice = TapPlanner::Advise(ReadLanes(*lanes), pool, onRope, options, room);
+  const std::string counts = " (" + std::to_string(waiting) + " waiting, " + std::to_string(coming) + " coming)";
+  if (!advice.Tap) {
+    lastDecision = (options.empty() ? "waiting for a piece" : "waiting for the holders to take what is out") + counts;
+    busyUntil = now + GlanceFrames;
     return false;
   }
-  const bool bestPreferred = bestExtra == 0;
+  PieceController* best = pieces[*advice.Tap];
+  if (!advice.Fits) {
+    // No order of taps keeps within the rope. A stronger rope makes room;
+    // without one, once the rope has stopped changing, a tap it can still
+    // hold is better than running out of time.
+    if (Arm(controller, PowerUpType::Slot, nullptr, "using the slot: no order of taps fits the rope")) return true;
+    if (!settled || onRope + options[*advice.Tap].Balloons > controller.RopeResilience()) {
+      lastDecision = "waiting: no order of taps fits the rope" + counts;
+      busyUntil = now + GlanceFrames;
+      return false;
+    }
+  }
 
   // Aim at the piece's centre on the board, a little off as a finger is;
   // failing that, at each of its cells.
@@ -362,7 +317,7 @@ bool AutoPlayer::TryPiece(IngameManager& controller, int waiting) {
     if (!p) continue;
     if (i == 0) *p += glm::vec2(Jitter(TapJitter), Jitter(TapJitter));
     if (board->GetTouchedPiece(*p, IngameManager::TouchRadius) != best) continue;
-    Tap(*p, bestPreferred ? "tapping a piece the holders take in" : "tapping a piece some of whose balloons must wait");
+    Tap(*p, advice.Fits ? "tapping the piece the plan puts next" : "tapping a piece the rope can still hold");
     return true;
   }
   lastDecision = "cannot reach the piece";

@@ -28,16 +28,16 @@ class PieceController;
 /// the scripted pointer, with a person's pace: a short pause to react, a
 /// press held for a few frames, a tap a few pixels off the centre.
 ///
-/// It prefers pieces whose colour has a front holder with room, waits while
-/// the rope is crowded, taps through the tutorial, and reaches for a booster
-/// only when it would otherwise lose: the cooler for a decay countdown about
-/// to run out, the hammer when only frozen blocks are left to free, the slot
-/// when the rope is about to break. Its own choices come from its own random
-/// source, so it never disturbs the game's.
+/// It plans the taps of the layer on the board so that the rope never has to
+/// hold more than it can (TapPlanner), which favours pieces whose colour has
+/// a front holder with room; it waits while the balloons out are finding
+/// their holders, taps through the tutorial, and reaches for a booster only
+/// when it would otherwise lose: the hammer and the cooler on frozen and
+/// decaying blocks (the level cannot be won around them), the slot when no
+/// order of taps fits the rope or the rope is about to break. Its own choices
+/// come from its own random source, so it never disturbs the game's.
 class AutoPlayer {
  public:
-  /// Seconds of game time a decay countdown may have left before the cooler is used.
-  static constexpr float CoolerWhenBelow = 8.0f;
   /// Waiting balloons short of the rope's limit at which the slot booster is used.
   static constexpr int SlotWhenWithin = 3;
 
@@ -57,6 +57,8 @@ class AutoPlayer {
   void Think();
   bool HandleView(IngameManager& controller);
   bool TryBooster(IngameManager& controller, int waiting);
+  /// Taps the booster's button when one is owned and unlocked.
+  bool Arm(IngameManager& controller, PowerUpType type, BlockController* target, const char* what);
   bool TryPiece(IngameManager& controller, int waiting);
   void Tap(glm::vec2 screen, const char* what);
   bool TapButtonOf(const platform::Component* component, const char* what);

@@ -14,6 +14,7 @@
 #include "play/CoinEffectController.h"
 #include "play/CoinManager.h"
 #include "play/SoundManager.h"
+#include "playerdata/PlayerDataHandler.h"
 #include "screens/ServicesManager.h"
 
 // The UI side (the coin widget) lives apart from the particle templates in
@@ -83,6 +84,12 @@ ServicesManager& EnsureServices(platform::Engine& engine) {
   if (!engine.Templates().IsRegistered(ServicesTemplateName)) RegisterServicesTemplates(engine.Templates());
   platform::SceneObject& object = engine.Instantiate(*engine.Templates().Get(ServicesTemplateName));
   return *object.GetComponent<ServicesManager>();
+}
+
+bool WriteFirstPlayerDocument(platform::Engine& engine) {
+  EnsureServices(engine);
+  if (PlayerDataHandler::HasDocument()) return false;
+  return PlayerDataHandler::TrySaveData(PlayerDataHandler::CreateInitialData(), true);
 }
 
 }  // namespace quillmoor

@@ -32,6 +32,13 @@ void RegisterServicesTemplates(platform::TemplateLibrary& templates);
 /// (registered first when needed), which keeps itself across scene loads.
 ServicesManager& EnsureServices(platform::Engine& engine);
 
+/// What the home screen does as a player arrives: with no player document
+/// stored yet, the first one is written (the wallet's starting coins and one
+/// of each booster; the services are made first, since the wallet decides the
+/// coins). A stored document, even one that cannot be read, is left alone.
+/// True when the document was written.
+bool WriteFirstPlayerDocument(platform::Engine& engine);
+
 /// A new effect manager in the active scene, cloned from its template.
 EffectManager& CreateEffectManager(platform::Engine& engine);
 

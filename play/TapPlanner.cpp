@@ -1,0 +1,160 @@
+#include "play/TapPlanner.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace quillmoor {
+namespace {
+
+bool IsCounted(PuzzleColor colour) {
+  const int i = static_cast<int>(colour);
+  return i >= 0 && i < PuzzleColorCount;
+}
+
+// Better of two taps with the same peak: the one leaving fewer balloons
+// waiting, then the one clearing more of the board.
+bool Better(int peak, int left, int balloons, int bestPeak, int bestLeft, int bestBalloons) {
+  if (peak != bestPeak) return peak < bestPeak;
+  if (left != bestLeft) return left < bestLeft;
+  return balloons > bestBalloons;
+}
+
+TapAdvice AdviseGreedy(const std::vector<LaneQueue>& lanes, const ColourCounts& pool, int onRope,
+                       const std::vector<TapOption>& options, int room) {
+  TapAdvice advice;
+  int bestLeft = 0;
+  int smallest = std::numeric_limits<int>::max();
+  size_t smallestAt = 0;
+  for (size_t i = 0; i < options.size(); ++i) {
+    const TapOption& option = options[i];
+    if (option.Balloons < smallest) {
+      smallest = option.Balloons;
+      smallestAt = i;
+    }
+    const int peak = onRope + option.Balloons;
+    if (peak > room) continue;
+    ColourCounts with = pool;
+    with.Add(option.Colour, option.Balloons);
+    const int left = TapPlanner::Unplaced(lanes, with);
+    if (!advice.Tap || Better(0, left, option.Balloons, 0, bestLeft, options[*advice.Tap].Balloons)) {
+      advice.Tap = i;
+      advice.Peak = peak;
+      bestLeft = left;
+    }
+  }
+  if (advice.Tap) {
+    advice.Fits = true;
+    return advice;
+  }
+  // Nothing fits now: it may once the balloons out find their holders.
+  const int settled = TapPlanner::Unplaced(lanes, pool);
+  if (settled + smallest <= room) {
+    advice.Peak = settled + smallest;
+    advice.Fits = true;
+    return advice;
+  }
+  advice.Tap = smallestAt;
+  advice.Peak = onRope + smallest;
+  return advice;
+}
+
+TapAdvice AdviseExact(const std::vector<LaneQueue>& lanes, const ColourCounts& pool, int onRope,
+                      const std::vector<TapOption>& options, int room) {
+  const size_t n = options.size();
+  const size_t states = size_t{1} << n;
+  const size_t all = states - 1;
+  // waiting[m]: balloons left waiting once the pieces in m are tapped and
+  // every balloon has gone where it can.
+  std::vector<int> waiting(states);
+  for (size_t m = 0; m < states; ++m) {
+    ColourCounts with = pool;
+    for (size_t i = 0; i < n; ++i)
+      if (m >> i & 1) with.Add(options[i].Colour, options[i].Balloons);
+    waiting[m] = TapPlanner::Unplaced(lanes, with);
+  }
+  // peak[m]: the lowest peak of the taps still to make after m.
+  std::vector<int> peak(states, 0);
+  for (size_t m = all; m-- > 0;) {
+    int best = std::numeric_limits<int>::max();
+    for (size_t i = 0; i < n; ++i)
+      if (!(m >> i & 1)) best = std::min(best, std::max(waiting[m] + options[i].Balloons, peak[m | size_t{1} << i]));
+    peak[m] = best;
+  }
+
+  TapAdvice advice;
+  int bestPeak = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t after = size_t{1} << i;
+    const int p = std::max(onRope + options[i].Balloons, peak[after]);
+    if (!advice.Tap || Better(p, waiting[after], options[i].Balloons, bestPeak, waiting[size_t{1} << *advice.Tap],
+                              options[*advice.Tap].Balloons)) {
+      advice.Tap = i;
+      bestPeak = p;
+    }
+  }
+  advice.Peak = bestPeak;
+  advice.Fits = bestPeak <= room;
+  if (!advice.Fits && peak[0] <= room) {
+    // The plan fits from the rope as it will be once the balloons out have
+    // found their holders: wait for that.
+    advice.Tap.reset();
+    advice.Peak = peak[0];
+    advice.Fits = true;
+  }
+  return advice;
+}
+
+}  // namespace
+
+int ColourCounts::Total() const {
+  int total = 0;
+  for (const int n : Count) total += n;
+  return total;
+}
+
+int TapPlanner::Unplaced(const std::vector<LaneQueue>& lanes, const ColourCounts& balloons) {
+  ColourCounts left = balloons;
+  // Each lane's front: the index of its holder and the room that holder has
+  // left. The holders behind are read, never copied.
+  struct Front {
+    size_t Index = 0;
+    int Free = 0;
+  };
+  std::vector<Front> fronts(lanes.size());
+  for (size_t lane = 0; lane < lanes.size(); ++lane)
+    if (!lanes[lane].Holders.empty()) fronts[lane].Free = lanes[lane].Holders.front().second;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (size_t lane = 0; lane < lanes.size(); ++lane) {
+      const auto& holders = lanes[lane].Holders;
+      Front& front = fronts[lane];
+      while (front.Index < holders.size()) {
+        const PuzzleColor colour = holders[front.Index].first;
+        if (front.Free > 0) {
+          // A holder of no real colour never fills, and blocks its lane.
+          if (!IsCounted(colour)) break;
+          int& have = left[colour];
+          const int taken = std::min(have, front.Free);
+          have -= taken;
+          front.Free -= taken;
+          moved |= taken > 0;
+          if (front.Free > 0) break;
+        }
+        // Full (or already fully reserved): it leaves, the next moves up.
+        ++front.Index;
+        front.Free = front.Index < holders.size() ? holders[front.Index].second : 0;
+        moved = true;
+      }
+    }
+  }
+  return left.Total();
+}
+
+TapAdvice TapPlanner::Advise(const std::vector<LaneQueue>& lanes, const ColourCounts& pool, int onRope,
+                             const std::vector<TapOption>& options, int room) {
+  if (options.empty()) return {.Tap = std::nullopt, .Peak = onRope, .Fits = onRope <= room};
+  if (options.size() <= ExactLimit) return AdviseExact(lanes, pool, onRope, options, room);
+  return AdviseGreedy(lanes, pool, onRope, options, room);
+}
+
+}  // namespace quillmoor
