@@ -1,5 +1,7 @@
 #include "platform/render/Camera.h"
 
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
@@ -14,6 +16,14 @@ glm::mat4 CameraToWorld(const platform::Transform& t) {
   glm::mat4 m = glm::mat4_cast(t.Rotation());
   m[3] = glm::vec4(t.Position(), 1.0f);
   return m;
+}
+
+// Every camera enabled on an active object, in the order they were enabled.
+// Finding the main camera by walking the scene cost milliseconds on a busy
+// board, several times a frame (a tap, a completed holder, the renderer).
+std::vector<Camera*>& EnabledCameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
 }
 
 }  // namespace
@@ -60,10 +70,32 @@ Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
   return {nearPoint, glm::normalize(farPoint - nearPoint)};
 }
 
+void Camera::OnEnable() { EnabledCameras().push_back(this); }
+
+void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
+
 Camera* Camera::Main() {
   if (!Engine::HasCurrent()) return nullptr;
   Engine& engine = Engine::Current();
+  const Scene* active = &engine.Scenes().Active();
+  const Scene* kept = &engine.Scenes().Persistent();
   Camera* best = nullptr;
+  bool tied = false;
+  for (Camera* camera : EnabledCameras()) {
+    // Another engine's camera (a test's), or one in a scene not shown.
+    const Scene* scene = &camera->Owner().GetScene();
+    if (!camera->IsActiveAndEnabled() || (scene != active && scene != kept)) continue;
+    if (!best || camera->Depth < best->Depth) {
+      best = camera;
+      tied = false;
+    } else if (!(best->Depth < camera->Depth)) {
+      tied = true;
+    }
+  }
+  if (!tied) return best;
+  // Equally deep cameras: the first the scenes list wins, so the answer does
+  // not depend on the order the cameras were enabled in.
+  best = nullptr;
   for (Scene* scene : {&engine.Scenes().Active(), &engine.Scenes().Persistent()}) {
     for (Camera* camera : scene->FindAll<Camera>()) {
       if (!camera->IsActiveAndEnabled()) continue;

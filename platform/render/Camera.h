@@ -43,8 +43,13 @@ class Camera : public ComponentOf<Camera> {
   Ray ScreenPointToRay(glm::vec2 screen) const;
   Ray ScreenPointToRay(glm::vec3 screen) const { return ScreenPointToRay(glm::vec2(screen)); }
 
-  /// The enabled camera with the lowest depth in the active or kept-alive scene, or null.
+  /// The enabled camera with the lowest depth in the active or kept-alive
+  /// scene, or null; of equally deep ones the first in scene order. Cheap:
+  /// it looks at the enabled cameras only, never at the whole scene.
   static Camera* Main();
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 /// The scene's sun: light arriving along its object's +z. Only the first

@@ -96,4 +96,43 @@ TEST_F(CameraTest, MainCameraIsTheEnabledOneWithTheLowestDepth) {
   EXPECT_EQ(platform::Camera::Main(), nullptr);
 }
 
+TEST_F(CameraTest, OfEquallyDeepCamerasTheFirstInSceneOrderIsMainWhateverOrderTheyWereEnabledIn) {
+  platform::Camera& first = Create("First").AddComponent<platform::Camera>();
+  platform::Camera& second = Create("Second").AddComponent<platform::Camera>();
+  first.SetEnabled(false);
+  first.SetEnabled(true);  // now enabled after the second
+  EXPECT_EQ(platform::Camera::Main(), &first);
+  second.Depth = -2.0f;
+  EXPECT_EQ(platform::Camera::Main(), &second);
+  first.Depth = -2.0f;
+  EXPECT_EQ(platform::Camera::Main(), &first);
+}
+
+TEST_F(CameraTest, MainCameraFollowsDestroyedAndNewlyActivatedCameras) {
+  platform::Camera& kept = Create("Kept").AddComponent<platform::Camera>();
+  kept.Depth = 1.0f;
+  platform::SceneObject& holder = Create("Holder");
+  holder.SetActive(false);
+  platform::Camera& hidden = Create("Hidden", &holder).AddComponent<platform::Camera>();
+  EXPECT_EQ(platform::Camera::Main(), &kept) << "a camera under an inactive parent is not enabled";
+  holder.SetActive(true);
+  EXPECT_EQ(platform::Camera::Main(), &hidden);
+  engine.DestroyImmediate(holder);
+  EXPECT_EQ(platform::Camera::Main(), &kept);
+  engine.DestroyImmediate(kept);
+  EXPECT_EQ(platform::Camera::Main(), nullptr);
+}
+
+TEST_F(CameraTest, AnotherEnginesCameraIsNeverMain) {
+  platform::Camera& outer = Create("Outer").AddComponent<platform::Camera>();
+  {
+    platform::Engine inner;
+    EXPECT_EQ(platform::Camera::Main(), nullptr) << "the outer engine's camera belongs to no scene of this one";
+    platform::Camera& own = inner.ActiveScene().CreateObject("Own").AddComponent<platform::Camera>();
+    own.Depth = 5.0f;
+    EXPECT_EQ(platform::Camera::Main(), &own);
+  }
+  EXPECT_EQ(platform::Camera::Main(), &outer);
+}
+
 }  // namespace
