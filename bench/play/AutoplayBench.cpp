@@ -3,9 +3,10 @@
 // (a 20 × 20 board of 400 one-cell pieces in eight colours: 3,600 balloons
 // for 1,200 holders), tapped piece by piece through the scripted pointer
 // until the attempt ends. One iteration is the whole attempt; it reports
-// the median and worst frame cost (logic, physics and the player's own
-// look at the scene), the total wall time, the frames played and whether
-// the level was won.
+// the median, 99th percentile and worst frame cost (logic, physics and the
+// player's own look at the scene), the player's own worst share of a frame,
+// the cost of the first frame (the board being built), the total wall time,
+// the frames played and whether the level was won.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -69,6 +70,7 @@ void BM_AutoplayStressLevel(benchmark::State& state) {
   platform::Resources::ClearCache();
 
   std::vector<double> frameMs;
+  std::vector<double> playerMs;
   double wallSeconds = 0.0;
   bool won = false;
   int64_t frames = 0;
@@ -79,25 +81,48 @@ void BM_AutoplayStressLevel(benchmark::State& state) {
     platform::EventPump events(engine);
     PlayerDataHandler::UpdateWatchedTutorial();
     BuildIngameScene(engine.ActiveScene(), {.TestLevel = StressLevelNumber});
+    // The player's look at the scene runs between these two marks: hooks of
+    // one phase run in the order they were added.
+    std::chrono::steady_clock::time_point playerStart;
+    double playerFrameMs = 0.0;
+    const int beforePlayer =
+        engine.AddFrameHook(platform::FramePhase::AfterUpdate, [&] { playerStart = std::chrono::steady_clock::now(); });
     AutoPlayer player(engine, 7);
+    const int afterPlayer = engine.AddFrameHook(platform::FramePhase::AfterUpdate, [&] {
+      playerFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - playerStart).count();
+    });
     AttemptWatcher watcher(engine);
     frameMs.clear();
+    playerMs.clear();
     const auto start = std::chrono::steady_clock::now();
     while (!watcher.Result() && static_cast<int>(frameMs.size()) < MaxFrames) {
       const auto before = std::chrono::steady_clock::now();
+      playerFrameMs = 0.0;
       engine.Frame(1.0 / 60.0);
       frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+      playerMs.push_back(playerFrameMs);
     }
     wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     won = watcher.Result() && watcher.Result()->What == AttemptResult::Outcome::Won;
     frames = static_cast<int64_t>(frameMs.size());
     state.SetLabel(watcher.Result() ? watcher.Result()->Line() : "unfinished");
+    engine.RemoveFrameHook(afterPlayer);
+    engine.RemoveFrameHook(beforePlayer);
   }
-  std::vector<double> sorted = frameMs;
+  // The first frame starts the scene's components: the in-game controller
+  // loads the level and builds the whole board (its cells, pieces and
+  // blocks) and the rope. That is the scene's set-up, done on the frame the
+  // scene takes over from the loading screen, before anything of it has been
+  // drawn or any tap taken; it is reported on its own (load_frame_ms) and
+  // left out of the played frames' figures.
+  const double loadFrameMs = frameMs.empty() ? 0.0 : frameMs.front();
+  std::vector<double> sorted(frameMs.begin() + (frameMs.empty() ? 0 : 1), frameMs.end());
   std::sort(sorted.begin(), sorted.end());
   state.counters["median_ms"] = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
   state.counters["worst_ms"] = sorted.empty() ? 0.0 : sorted.back();
   state.counters["p99_ms"] = sorted.empty() ? 0.0 : sorted[sorted.size() * 99 / 100];
+  state.counters["player_worst_ms"] = playerMs.empty() ? 0.0 : *std::max_element(playerMs.begin(), playerMs.end());
+  state.counters["load_frame_ms"] = loadFrameMs;
   state.counters["wall_s"] = wallSeconds;
   state.counters["frames"] = static_cast<double>(frames);
   state.counters["won"] = won ? 1.0 : 0.0;
