@@ -112,14 +112,18 @@ int ColourCounts::Total() const {
   return total;
 }
 
-int TapPlanner::Unplaced(const std::vector<LaneQueue>& lanes, const ColourCounts& balloons) {
-  ColourCounts left = balloons;
-  // Each lane's front: the index of its holder and the room that holder has
-  // left. The holders behind are read, never copied.
-  struct Front {
-    size_t Index = 0;
-    int Free = 0;
-  };
+namespace {
+
+// Each lane's front as balloons fill it: the index of its holder and the
+// room that holder has left. The holders behind are read, never copied.
+struct Front {
+  size_t Index = 0;
+  int Free = 0;
+};
+
+// Lets the balloons fill the lanes' fronts until nothing more fits; what is
+// left stays in `left`.
+std::vector<Front> Fill(const std::vector<LaneQueue>& lanes, ColourCounts& left) {
   std::vector<Front> fronts(lanes.size());
   for (size_t lane = 0; lane < lanes.size(); ++lane)
     if (!lanes[lane].Holders.empty()) fronts[lane].Free = lanes[lane].Holders.front().second;
@@ -147,7 +151,24 @@ int TapPlanner::Unplaced(const std::vector<LaneQueue>& lanes, const ColourCounts
       }
     }
   }
+  return fronts;
+}
+
+}  // namespace
+
+int TapPlanner::Unplaced(const std::vector<LaneQueue>& lanes, const ColourCounts& balloons) {
+  ColourCounts left = balloons;
+  Fill(lanes, left);
   return left.Total();
+}
+
+void TapPlanner::Settle(std::vector<LaneQueue>& lanes, ColourCounts& balloons) {
+  const std::vector<Front> fronts = Fill(lanes, balloons);
+  for (size_t lane = 0; lane < lanes.size(); ++lane) {
+    auto& holders = lanes[lane].Holders;
+    holders.erase(holders.begin(), holders.begin() + static_cast<std::ptrdiff_t>(fronts[lane].Index));
+    if (!holders.empty()) holders.front().second = fronts[lane].Free;
+  }
 }
 
 TapAdvice TapPlanner::Advise(const std::vector<LaneQueue>& lanes, const ColourCounts& pool, int onRope,

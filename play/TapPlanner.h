@@ -69,6 +69,10 @@ class TapPlanner {
   /// up, until nothing more fits.
   static int Unplaced(const std::vector<LaneQueue>& lanes, const ColourCounts& balloons);
 
+  /// The same, done: the holders filled leave their lanes, the fronts keep
+  /// the room they have left, and `balloons` keeps what is still waiting.
+  static void Settle(std::vector<LaneQueue>& lanes, ColourCounts& balloons);
+
   /// Advice for the next tap. `pool` holds the balloons already out (waiting
   /// or still leaving their blocks) by colour and `onRope` how many of them
   /// count against the rope now; `room` is how many the rope may hold.

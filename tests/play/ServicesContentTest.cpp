@@ -50,6 +50,26 @@ TEST_F(ServicesContentTest, TheServicesObjectIsMadeOnceWithItsManagersWired) {
   EXPECT_EQ(PlayerDataHandler::CreateInitialData().TotalCoins, InitialCoinsSetting);
 }
 
+TEST_F(ServicesContentTest, AFirstTimePlayerGetsTheStartingDocumentOnce) {
+  ASSERT_TRUE(WriteFirstPlayerDocument(engine));
+  const std::optional<PlayerData> first = PlayerDataHandler::LoadDocument();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->TotalCoins, InitialCoinsSetting);
+  EXPECT_EQ(first->CurrentLevel, 1);
+  for (const int32_t count : {first->SlotCount, first->WandCount, first->SwapCount, first->HammerCount, first->CoolerCount})
+    EXPECT_EQ(count, 1);
+
+  // A player who has played keeps what they have.
+  PlayerDataHandler::UpdateHammerCount(-1);
+  EXPECT_FALSE(WriteFirstPlayerDocument(engine));
+  EXPECT_EQ(PlayerDataHandler::GetHammerCount(), 0);
+
+  // So does one whose document cannot be read now: it is not replaced.
+  platform::Prefs::SetString(PlayerDataHandler::PLAYER_DATA, "{not json");
+  EXPECT_FALSE(WriteFirstPlayerDocument(engine));
+  EXPECT_EQ(platform::Prefs::GetString(PlayerDataHandler::PLAYER_DATA), "{not json");
+}
+
 TEST_F(ServicesContentTest, TheEffectManagerHasADistinctTemplateForEveryKind) {
   EffectManager& effects = CreateEffectManager(engine);
   EXPECT_EQ(EffectManager::Instance(), &effects);

@@ -61,6 +61,20 @@ TEST(TapPlannerTest, UnplacedFollowsTheLanesFrontFirst) {
   for (const Case& c : cases) EXPECT_EQ(TapPlanner::Unplaced(c.Lanes, c.Balloons), c.Left) << c.Name;
 }
 
+TEST(TapPlannerTest, SettleTakesFilledHoldersOutOfTheirLanes) {
+  // Lanes take balloons in order: the first lane's blue holder gets the two
+  // blue balloons before the second lane's front is looked at.
+  std::vector<LaneQueue> lanes{Lane({{Red, 3}, {Blue, 3}, {Green, 3}}), Lane({{Blue, 3}})};
+  ColourCounts balloons = Counts({{Red, 4}, {Blue, 2}});
+  TapPlanner::Settle(lanes, balloons);
+  ASSERT_EQ(lanes.size(), 2u);
+  EXPECT_EQ(lanes[0].Holders, (std::vector<std::pair<PuzzleColor, int>>{{Blue, 1}, {Green, 3}}));
+  EXPECT_EQ(lanes[1].Holders, (std::vector<std::pair<PuzzleColor, int>>{{Blue, 3}}));
+  EXPECT_EQ(balloons[Red], 1);
+  EXPECT_EQ(balloons[Blue], 0);
+  EXPECT_EQ(balloons.Total(), TapPlanner::Unplaced(lanes, balloons));
+}
+
 // The most balloons the rope holds at once when the options are tapped in
 // this order, each right after the balloons before it have settled.
 int PeakOf(const std::vector<LaneQueue>& lanes, const std::vector<TapOption>& order) {
