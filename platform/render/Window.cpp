@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <SDL.h>
 
@@ -11,6 +12,10 @@
 #include "platform/render/Gl.h"
 
 namespace platform {
+namespace {
+// A frame the driver takes longer than this for is not waited for any more.
+constexpr GLuint64 MaxFrameWaitNanoseconds = 10'000'000'000;
+}  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
   if (settings.Headless) {
@@ -50,6 +55,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
     return nullptr;
   }
   gl::ContextCreated();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  w->offscreen = driver && std::strcmp(driver, "offscreen") == 0;
   SDL_GL_SetSwapInterval(settings.VSync && !settings.Headless ? 1 : 0);
   w->SyncScreenSize();
   w->eventListener = EventPump::AddListener([raw = w.get()](const SDL_Event& event) { raw->HandleEvent(event); });
@@ -62,6 +69,7 @@ Window::~Window() {
   if (eventListener) EventPump::RemoveListener(eventListener);
   if (attached) attached->RemoveFrameHook(presentHook);
   if (context) {
+    if (presentedFence) glDeleteSync(static_cast<GLsync>(presentedFence));
     gl::ContextDestroyed();
     SDL_GL_DeleteContext(context);
   }
@@ -106,6 +114,20 @@ void Window::AttachTo(Engine& engine) {
 void Window::Present() {
   if (keepLastFrame) lastFrame = ReadFrame();
   SDL_GL_SwapWindow(window);
+  if (!offscreen) return;
+  // Swapping a pbuffer submits nothing. Left alone, Mesa's software driver
+  // piles frame after frame, with the vertex data each one uploaded, into
+  // work queued faster than its threads draw it: hundreds of megabytes a
+  // minute in scenes with UI. Submit the frame and, like a swap chain, let at
+  // most one frame be in flight while the next is built.
+  GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  if (presentedFence) {
+    GLsync previous = static_cast<GLsync>(presentedFence);
+    glClientWaitSync(previous, 0, MaxFrameWaitNanoseconds);
+    glDeleteSync(previous);
+  }
+  presentedFence = fence;
 }
 
 Bitmap Window::ReadFrame() const {

@@ -53,6 +53,8 @@ class Window {
   /// removed when the window goes, so the window must go before the engine.
   void AttachTo(Engine& engine);
   /// Shows the frame drawn so far; keeps a copy of it first when asked to.
+  /// Off-screen, where there is nothing to show, it still hands the frame to
+  /// the GL driver and waits for the frame before it, as a display would.
   void Present();
 
   /// Reads back what has been drawn since the last present.
@@ -70,6 +72,10 @@ class Window {
   SDL_Window* window = nullptr;
   void* context = nullptr;
   bool headless = false;
+  // SDL's offscreen video driver draws into a pbuffer, whose swap does nothing.
+  bool offscreen = false;
+  // The GL fence (a GLsync) behind the last frame presented off-screen.
+  void* presentedFence = nullptr;
   bool quitRequested = false;
   bool keepLastFrame = false;
   Bitmap lastFrame;
