@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/render/Gl.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -91,6 +92,10 @@ void BM_Draw200ChangingLabels(benchmark::State& state) {
     for (auto _ : state) {
       s.Change(++frame, false);
       UiRenderer::Render();
+      // The offscreen surface never swaps: without waiting for the driver
+      // the time would leave out the rasterising, and the queued frames
+      // would pile up in memory.
+      glFinish();
     }
     state.counters["draw calls"] = UiRenderer::LastFrame().DrawCalls;
     UiRenderer::ReleaseGraphicsResources();
@@ -104,6 +109,7 @@ void BM_Draw200ChangingLabels(benchmark::State& state) {
 
 BENCHMARK(BM_Relayout200Labels)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Relayout200WrappedLabels)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Draw200ChangingLabels)->Unit(benchmark::kMicrosecond);
+// The driver rasterises on its own threads: wall time is the cost.
+BENCHMARK(BM_Draw200ChangingLabels)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();
