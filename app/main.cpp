@@ -32,9 +32,9 @@
 
 namespace {
 
-// Until the game's scenes arrive the host starts in the showcase, which
-// shows every facility of the engine layer at work.
-constexpr const char* DefaultScene = quillmoor::ShowcaseSceneName;
+// The host starts in play, on the player's own level, until the home screen
+// and level map come; `--scene Showcase` shows the engine layer at work.
+constexpr const char* DefaultScene = quillmoor::IngameSceneName;
 
 // With no level attempt decided by then, an autoplay or a replay gives up:
 // an hour of game time at 60 frames a second.
