@@ -50,7 +50,7 @@ bench: build
 # (clang's libFuzzer). The corpus grows in build/fuzz/corpus between runs.
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
-FUZZERS := fuzz_server_rewards fuzz_snapshot fuzz_player_document
+FUZZERS := fuzz_server_rewards fuzz_snapshot fuzz_player_document fuzz_level
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON -DQM_BENCH=OFF -Wno-dev
 	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZERS)

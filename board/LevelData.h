@@ -83,7 +83,8 @@ struct GridData {
 struct BalloonCellState {
   GridPosition position;
   CellState state = CellState::None;
-  /// Seconds of the decay countdown; meaningful only for Decay.
+  /// Seconds of the decay countdown; meaningful only for Decay. Level files
+  /// keep it at most LevelData::MaxTimerSeconds.
   float decayTime = 5.0f;
 
   BalloonCellState() = default;
@@ -94,7 +95,8 @@ struct BalloonCellState {
 
 /// One piece: a polyomino of one colour; each cell becomes a block.
 struct BalloonData {
-  /// Unique within the level (see LevelData::GetNextBalloonID).
+  /// Unique within the level (see LevelData::GetNextBalloonID); a level file
+  /// may not use INT32_MAX, which would leave no id for a new piece.
   int32_t balloonID = 0;
   PuzzleColor color = PuzzleColor::None;
   /// The piece's cells in authored order; a valid piece has at least one.
@@ -175,6 +177,11 @@ class LevelData {
  public:
   /// Coins a holder pays when it is completed.
   static constexpr int CoinsPerCompletedHolder = 1;
+  /// Seconds: the longest level timer or decay countdown a level file may set
+  /// (one day). The clocks count down float seconds and show whole ones as
+  /// int: a few days on, a frame no longer moves the level timer, and far
+  /// beyond that the shown hours and seconds overflow.
+  static constexpr float MaxTimerSeconds = 86400.0f;
 
   int32_t levelNumber = 1;
   /// Missing until InitializeGrid.
@@ -184,7 +191,7 @@ class LevelData {
   std::vector<PowerUpData> powerUps;
   /// Waiting balloons the rope holds at the start of an attempt, 0..100.
   int32_t ropeResilience = 50;
-  /// Seconds.
+  /// Seconds, more than 0 and at most MaxTimerSeconds.
   float totalLevelTime = 180.0f;
   /// Percent of totalLevelTime that must remain for 1, 2 and 3 stars;
   /// kept non-decreasing from one to three.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -133,6 +134,10 @@ class Reader {
   }
 };
 
+std::string LongerThanAnyClock() {
+  return "longer than " + std::to_string(static_cast<int>(LevelData::MaxTimerSeconds)) + " s (one day)";
+}
+
 bool ReadGrid(Reader& r, const JsonValue& value, const std::string& path, GridData& grid) {
   if (!r.Object(value, path, {"width", "height", "tiles"})) return false;
   int32_t width = 0, height = 0;
@@ -167,6 +172,7 @@ bool ReadCellState(Reader& r, const JsonValue& value, const std::string& path, B
   const JsonValue* state = r.Require(value, path, "state");
   if (!state || !r.EnumValue(*state, Join(path, "state"), 0, 2, entry.state)) return false;
   if (!r.OptFloat(value, path, "decayTime", entry.decayTime)) return false;
+  if (entry.decayTime > LevelData::MaxTimerSeconds) return r.Fail(Join(path, "decayTime"), LongerThanAnyClock());
   out = entry;
   return true;
 }
@@ -175,6 +181,9 @@ bool ReadPiece(Reader& r, const JsonValue& value, const std::string& path, const
   if (!r.Object(value, path, {"balloonID", "color", "positions", "cellStates"})) return false;
   BalloonData piece;
   if (!r.ReqInt(value, path, "balloonID", piece.balloonID)) return false;
+  // The editor numbers a new piece one past the largest id.
+  if (piece.balloonID == std::numeric_limits<int32_t>::max())
+    return r.Fail(Join(path, "balloonID"), std::to_string(piece.balloonID) + " leaves no id for a new piece");
   const JsonValue* color = r.Require(value, path, "color");
   // A piece needs a real colour: balloons of no colour would never find a holder.
   if (!color || !r.EnumValue(*color, Join(path, "color"), 0, PuzzleColorCount - 1, piece.color)) return false;
@@ -259,6 +268,7 @@ bool ReadLevel(Reader& r, const JsonValue& doc, LevelData& level) {
   if (!r.OptInt(doc, root, "ropeResilience", level.ropeResilience)) return false;
   if (!r.OptFloat(doc, root, "totalLevelTime", level.totalLevelTime)) return false;
   if (!(level.totalLevelTime > 0.0f)) return r.Fail("totalLevelTime", "the level timer must be longer than 0 s");
+  if (level.totalLevelTime > LevelData::MaxTimerSeconds) return r.Fail("totalLevelTime", LongerThanAnyClock());
   if (!r.OptFloat(doc, root, "oneStarPercent", level.oneStarPercent) ||
       !r.OptFloat(doc, root, "twoStarPercent", level.twoStarPercent) ||
       !r.OptFloat(doc, root, "threeStarPercent", level.threeStarPercent))

@@ -126,6 +126,15 @@ TEST(LevelLoaderTest, RefusesBrokenLevelsNamingTheField) {
       {"layers not a list", [](JsonValue& d) { d["balloonLayers"] = JsonValue::object(); },
        "balloonLayers: expected array, found object"},
       {"no timer", [](JsonValue& d) { d["totalLevelTime"] = 0; }, "totalLevelTime: the level timer must be longer"},
+      // The clocks count float seconds and show whole ones as int; much past a
+      // day a timer stops moving, and far past it the shown time overflows.
+      {"timer past a day", [](JsonValue& d) { d["totalLevelTime"] = 86400.01; },
+       "totalLevelTime: longer than 86400 s"},
+      {"decay past a day", [](JsonValue& d) { d["balloonLayers"][0]["balloons"][0]["cellStates"][0]["decayTime"] = 1e10; },
+       "balloonLayers[0].balloons[0].cellStates[0].decayTime: longer than 86400 s"},
+      {"no id left for a new piece",
+       [](JsonValue& d) { d["balloonLayers"][0]["balloons"][1]["balloonID"] = 2147483647; },
+       "balloonLayers[0].balloons[1].balloonID: 2147483647 leaves no id for a new piece"},
       {"colour without alpha", [](JsonValue& d) { d["backgroundTopColor"].erase("a"); }, "backgroundTopColor.a: missing"},
       {"misspelt member", [](JsonValue& d) { d["balloonLayer"] = JsonValue::array(); }, "balloonLayer: unknown field"},
       {"misspelt nested member", [](JsonValue& d) { d["balloonLayers"][0]["balloons"][0]["cellState"] = JsonValue::array(); },
@@ -143,6 +152,19 @@ TEST(LevelLoaderTest, RefusesBrokenLevelsNamingTheField) {
   std::string error;
   EXPECT_FALSE(LevelLoader::ParseLevel("{\"gridData\": ", &error));
   EXPECT_EQ(error.rfind("not valid JSON", 0), 0u) << error;
+}
+
+TEST(LevelLoaderTest, AcceptsTheLongestTimersAndTheLastFreeId) {
+  JsonValue doc = SmallLevel();
+  doc["totalLevelTime"] = 86400.0;
+  doc["balloonLayers"][0]["balloons"][0]["cellStates"][0]["decayTime"] = 86400.0;
+  doc["balloonLayers"][0]["balloons"][1]["balloonID"] = 2147483646;
+  std::string error;
+  auto level = LevelLoader::ParseLevel(platform::DumpJson(doc), &error);
+  ASSERT_TRUE(level) << error;
+  EXPECT_FLOAT_EQ(level->totalLevelTime, LevelData::MaxTimerSeconds);
+  EXPECT_FLOAT_EQ(level->GetBalloonAtPosition(0, {1, 0})->GetCellDecayTime({1, 0}), LevelData::MaxTimerSeconds);
+  EXPECT_EQ(level->GetNextBalloonID(), 2147483647);
 }
 
 // Asset roots pointing at a scratch folder, restored afterwards.
