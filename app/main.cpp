@@ -78,7 +78,6 @@ int main(int argc, char** argv) {
   }
   // The built-in player, recordings and replays are about level attempts.
   const bool playsAttempt = options.Autoplay || replay || !options.RecordFile.empty();
-  if (playsAttempt && options.Scene.empty()) options.Scene = IngameSceneName;
 
   std::error_code ec;
   std::filesystem::create_directories(options.DataDir, ec);

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "board/BlockController.h"
-#include "board/DecayStateController.h"
 #include "board/GridManager.h"
 #include "board/PieceController.h"
 #include "play/IngameManager.h"
@@ -38,8 +37,6 @@ constexpr float TapJitter = 4.0f;
 constexpr int64_t BoosterPatienceFrames = 240;
 // Frames without change on the rope after which waiting is pointless.
 constexpr int64_t SettleFrames = 90;
-// Waiting balloons kept short of what the rope holds.
-constexpr int RopeMargin = 3;
 // Frames between looks at the scene while waiting.
 constexpr int GlanceFrames = 6;
 
@@ -283,7 +280,7 @@ bool AutoPlayer::TryPiece(IngameManager& controller, int waiting) {
     options.push_back({.Colour = piece->GetBalloonData()->color, .Balloons = releasable});
   }
   const int onRope = waiting + coming;
-  const int room = controller.RopeResilience() - RopeMargin;
+  const int room = controller.RopeResilience() - TapPlanner::RopeMargin;
   const TapAdvice advice = TapPlanner::Advise(ReadLanes(*lanes), pool, onRope, options, room);
   const std::string counts = " (" + std::to_string(waiting) + " waiting, " + std::to_string(coming) + " coming)";
   if (!advice.Tap) {

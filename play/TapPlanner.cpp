@@ -22,39 +22,24 @@ bool Better(int peak, int left, int balloons, int bestPeak, int bestLeft, int be
 TapAdvice AdviseGreedy(const std::vector<LaneQueue>& lanes, const ColourCounts& pool, int onRope,
                        const std::vector<TapOption>& options, int room) {
   TapAdvice advice;
-  int bestLeft = 0;
-  int smallest = std::numeric_limits<int>::max();
-  size_t smallestAt = 0;
-  for (size_t i = 0; i < options.size(); ++i) {
-    const TapOption& option = options[i];
-    if (option.Balloons < smallest) {
-      smallest = option.Balloons;
-      smallestAt = i;
-    }
-    const int peak = onRope + option.Balloons;
-    if (peak > room) continue;
-    ColourCounts with = pool;
-    with.Add(option.Colour, option.Balloons);
-    const int left = TapPlanner::Unplaced(lanes, with);
-    if (!advice.Tap || Better(0, left, option.Balloons, 0, bestLeft, options[*advice.Tap].Balloons)) {
-      advice.Tap = i;
-      advice.Peak = peak;
-      bestLeft = left;
-    }
-  }
-  if (advice.Tap) {
+  if (const std::optional<size_t> tap = TapPlanner::FewestWaiting(lanes, pool, onRope, options, room)) {
+    advice.Tap = tap;
+    advice.Peak = onRope + options[*tap].Balloons;
     advice.Fits = true;
     return advice;
   }
   // Nothing fits now: it may once the balloons out find their holders.
+  const auto smallest = std::min_element(options.begin(), options.end(), [](const TapOption& a, const TapOption& b) {
+    return a.Balloons < b.Balloons;
+  });
   const int settled = TapPlanner::Unplaced(lanes, pool);
-  if (settled + smallest <= room) {
-    advice.Peak = settled + smallest;
+  if (settled + smallest->Balloons <= room) {
+    advice.Peak = settled + smallest->Balloons;
     advice.Fits = true;
     return advice;
   }
-  advice.Tap = smallestAt;
-  advice.Peak = onRope + smallest;
+  advice.Tap = static_cast<size_t>(smallest - options.begin());
+  advice.Peak = onRope + smallest->Balloons;
   return advice;
 }
 
@@ -169,6 +154,23 @@ void TapPlanner::Settle(std::vector<LaneQueue>& lanes, ColourCounts& balloons) {
     holders.erase(holders.begin(), holders.begin() + static_cast<std::ptrdiff_t>(fronts[lane].Index));
     if (!holders.empty()) holders.front().second = fronts[lane].Free;
   }
+}
+
+std::optional<size_t> TapPlanner::FewestWaiting(const std::vector<LaneQueue>& lanes, const ColourCounts& pool,
+                                                int onRope, const std::vector<TapOption>& options, int room) {
+  std::optional<size_t> best;
+  int bestLeft = 0;
+  for (size_t i = 0; i < options.size(); ++i) {
+    if (onRope + options[i].Balloons > room) continue;
+    ColourCounts with = pool;
+    with.Add(options[i].Colour, options[i].Balloons);
+    const int left = Unplaced(lanes, with);
+    if (!best || Better(0, left, options[i].Balloons, 0, bestLeft, options[*best].Balloons)) {
+      best = i;
+      bestLeft = left;
+    }
+  }
+  return best;
 }
 
 TapAdvice TapPlanner::Advise(const std::vector<LaneQueue>& lanes, const ColourCounts& pool, int onRope,

@@ -62,6 +62,8 @@ class TapPlanner {
  public:
   /// Most pieces whose orders are all weighed.
   static constexpr size_t ExactLimit = 10;
+  /// Waiting balloons a careful player keeps short of what the rope holds.
+  static constexpr int RopeMargin = 3;
 
   /// How many of these balloons would be left waiting once every holder that
   /// can take them has: balloons fill the front holder of their colour
@@ -72,6 +74,12 @@ class TapPlanner {
   /// The same, done: the holders filled leave their lanes, the fronts keep
   /// the room they have left, and `balloons` keeps what is still waiting.
   static void Settle(std::vector<LaneQueue>& lanes, ColourCounts& balloons);
+
+  /// Of the options that keep the rope within `room` now, the one leaving the
+  /// fewest balloons waiting once they have gone where they can (ties: the
+  /// bigger piece, then the earlier); none when no option fits.
+  static std::optional<size_t> FewestWaiting(const std::vector<LaneQueue>& lanes, const ColourCounts& pool,
+                                             int onRope, const std::vector<TapOption>& options, int room);
 
   /// Advice for the next tap. `pool` holds the balloons already out (waiting
   /// or still leaving their blocks) by colour and `onRope` how many of them

@@ -10,9 +10,6 @@
 namespace quillmoor {
 namespace {
 
-// Waiting balloons a careful player keeps short of what the rope holds.
-constexpr int RopeMargin = 3;
-
 std::vector<TapOption> LayerOptions(const BalloonLayerData& layer) {
   std::vector<TapOption> options;
   for (const BalloonData& piece : layer.balloons)
@@ -32,27 +29,17 @@ bool Play(const LevelData& level, std::vector<LaneQueue> lanes, bool bestOrder) 
       const int onRope = waiting.Total();
       size_t tap = 0;
       if (bestOrder) {
-        const TapAdvice advice = TapPlanner::Advise(lanes, waiting, onRope, options, resilience - RopeMargin);
+        const TapAdvice advice = TapPlanner::Advise(lanes, waiting, onRope, options, resilience - TapPlanner::RopeMargin);
         if (!advice.Tap) return false;
         tap = *advice.Tap;
       } else {
         // The piece that leaves the fewest waiting among those keeping the
         // margin, else among those the rope still holds.
-        int fewest = -1;
-        for (const int room : {resilience - RopeMargin, resilience}) {
-          for (size_t i = 0; i < options.size(); ++i) {
-            if (onRope + options[i].Balloons > room) continue;
-            ColourCounts with = waiting;
-            with.Add(options[i].Colour, options[i].Balloons);
-            const int left = TapPlanner::Unplaced(lanes, with);
-            if (fewest < 0 || left < fewest) {
-              fewest = left;
-              tap = i;
-            }
-          }
-          if (fewest >= 0) break;
-        }
-        if (fewest < 0) return false;
+        std::optional<size_t> fewest =
+            TapPlanner::FewestWaiting(lanes, waiting, onRope, options, resilience - TapPlanner::RopeMargin);
+        if (!fewest) fewest = TapPlanner::FewestWaiting(lanes, waiting, onRope, options, resilience);
+        if (!fewest) return false;
+        tap = *fewest;
       }
       if (onRope + options[tap].Balloons > resilience) return false;
       waiting.Add(options[tap].Colour, options[tap].Balloons);
