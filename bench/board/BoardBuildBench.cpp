@@ -1,22 +1,18 @@
 // Building the largest board: 50 × 50 cells, one layer of 400 pieces (2 × 3
 // rectangles, 2400 blocks of nine balloon slots each), some frozen and some
-// decaying. Templates carry the parts of the real ones (renderers without
-// meshes), so the counts of objects and components match play.
+// decaying, cloned from the game's own board templates.
 #include <memory>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
-#include "board/BlockController.h"
 #include "board/CellController.h"
-#include "board/DecayStateController.h"
-#include "board/FrozenStateController.h"
 #include "board/GridManager.h"
 #include "board/IngameContext.h"
 #include "board/PieceController.h"
+#include "content/board/BoardTemplates.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/effects/Sprite.h"
 #include "sorting/PoolManager.h"
 
 namespace quillmoor {
@@ -55,52 +51,6 @@ std::shared_ptr<LevelData> LargestBoard() {
   return level;
 }
 
-void RegisterTemplates(platform::TemplateLibrary& templates) {
-  templates.Register("Cell", [](platform::SceneObject& root) {
-    auto& cell = root.AddComponent<CellController>();
-    auto part = [&](const char* name) {
-      auto& o = root.GetScene().CreateObject(name, &root.Transform());
-      o.AddComponent<platform::MeshRenderer>();
-      return &o;
-    };
-    cell.cellRoot = part("Body");
-    cell.topBorder = part("Top");
-    cell.rightBorder = part("Right");
-    cell.bottomBorder = part("Bottom");
-    cell.leftBorder = part("Left");
-    cell.topLeftCorner = part("TopLeft");
-    cell.topRightCorner = part("TopRight");
-    cell.bottomLeftCorner = part("BottomLeft");
-    cell.bottomRightCorner = part("BottomRight");
-  });
-  for (const char* shape : {"Single", "Cap", "Corner", "Cross"}) {
-    templates.Register(shape, [](platform::SceneObject& root) {
-      auto& block = root.AddComponent<BlockController>();
-      auto& scene = root.GetScene();
-      block.meshRenderer = &scene.CreateObject("Body", &root.Transform()).AddComponent<platform::MeshRenderer>();
-      for (int i = 0; i < 9; ++i)
-        block.balloonSlotRenderers.push_back(
-            &scene.CreateObject("Slot", &root.Transform()).AddComponent<platform::MeshRenderer>());
-      auto& frozen = scene.CreateObject("Frozen", &root.Transform());
-      block.frozenState = &frozen.AddComponent<FrozenStateController>();
-      block.frozenState->frozenSprite =
-          &scene.CreateObject("Ice", &frozen.Transform()).AddComponent<platform::SpriteRenderer>();
-      frozen.SetActive(false);
-      auto& decay = scene.CreateObject("Decay", &root.Transform());
-      block.decayState = &decay.AddComponent<DecayStateController>();
-      block.decayState->stateModel = &scene.CreateObject("Model", &decay.Transform());
-      decay.SetActive(false);
-    });
-  }
-  templates.Register("Piece", [&templates](platform::SceneObject& root) {
-    auto& piece = root.AddComponent<PieceController>();
-    piece.singleBlockTemplate = templates.Get("Single")->GetComponent<BlockController>();
-    piece.capBlockTemplate = templates.Get("Cap")->GetComponent<BlockController>();
-    piece.cornerBlockTemplate = templates.Get("Corner")->GetComponent<BlockController>();
-    piece.crossBlockTemplate = templates.Get("Cross")->GetComponent<BlockController>();
-  });
-}
-
 struct Stage {
   platform::Engine engine;
   BenchContext context;
@@ -108,13 +58,15 @@ struct Stage {
   GridManager* board = nullptr;
 
   Stage() {
-    RegisterTemplates(engine.Templates());
+    RegisterBoardTemplates(engine.Templates());
     context.level = LargestBoard();
     context.MakeCurrent();
     platform::Scene& scene = engine.ActiveScene();
     pools = &scene.CreateObject("Pools").AddComponent<PoolManager>();
-    pools->cellControllerTemplate = engine.Templates().Get("Cell")->GetComponent<CellController>();
-    pools->pieceControllerTemplate = engine.Templates().Get("Piece")->GetComponent<PieceController>();
+    pools->cellControllerTemplate =
+        engine.Templates().Get(std::string(BoardTemplateNames::Cell))->GetComponent<CellController>();
+    pools->pieceControllerTemplate =
+        engine.Templates().Get(std::string(BoardTemplateNames::Piece))->GetComponent<PieceController>();
     board = &scene.CreateObject("Board").AddComponent<GridManager>();
     context.board = board;
   }
