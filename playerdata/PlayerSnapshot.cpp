@@ -4,11 +4,11 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/json/Json.h"
+#include "platform/json/JsonBuilder.h"
 #include "platform/json/JsonRecord.h"
 #include "playerdata/PlayerData.h"
 #include "playerdata/PlayerDataHandler.h"
@@ -33,11 +33,11 @@ constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 
 // ---- Reading the text -------------------------------------------------------
 //
-// A snapshot comes from the cloud and may be anything, so it is read with a
-// builder of our own on the parser's event interface, for two reasons:
+// A snapshot comes from the cloud and may be anything, so it is read with the
+// platform's builder on the parser's event interface, for two reasons:
 // - an integer written without fraction or exponent but too large even for 64
 //   bits reaches the parser's event as a fractional number together with its
-//   text; the builder keeps it as an integer marker (a binary value whose
+//   text; the snapshot's builder keeps it as an integer marker (a binary value whose
 //   subtype gives its sign), so such a value is "out of range", never "not an
 //   integer";
 // - the document model looks members up by walking them, which makes reading
@@ -48,110 +48,14 @@ constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 constexpr std::uint8_t AboveInt64 = 1;
 constexpr std::uint8_t BelowInt64 = 2;
 
-class TreeBuilder {
+// The platform's linear builder, with integers beyond int64 kept as markers.
+class TreeBuilder : public platform::JsonBuilder {
  public:
-  using number_integer_t = JsonValue::number_integer_t;
-  using number_unsigned_t = JsonValue::number_unsigned_t;
-  using number_float_t = JsonValue::number_float_t;
-  using string_t = JsonValue::string_t;
-  using binary_t = JsonValue::binary_t;
-
-  JsonValue Root;
-
-  bool null() { return Put(JsonValue()) != nullptr; }
-  bool boolean(bool value) { return Put(JsonValue(value)) != nullptr; }
-  bool number_integer(number_integer_t value) { return Put(JsonValue(value)) != nullptr; }
-  bool number_unsigned(number_unsigned_t value) { return Put(JsonValue(value)) != nullptr; }
   bool number_float(number_float_t value, const string_t& text) {
-    if (text.find_first_of(".eE") == string_t::npos) {
-      return Put(JsonValue::binary({}, text.starts_with('-') ? BelowInt64 : AboveInt64)) != nullptr;
-    }
-    return Put(JsonValue(value)) != nullptr;
+    if (text.find_first_of(".eE") == string_t::npos)
+      return PutValue(JsonValue::binary({}, text.starts_with('-') ? BelowInt64 : AboveInt64));
+    return platform::JsonBuilder::number_float(value, text);
   }
-  bool string(string_t& value) { return Put(JsonValue(std::move(value))) != nullptr; }
-  bool binary(binary_t& value) { return Put(JsonValue::binary(std::move(value))) != nullptr; }
-
-  bool start_object(std::size_t) {
-    JsonValue* object = Put(JsonValue::object());
-    open.push_back(Open{object, {}});
-    return true;
-  }
-  bool key(string_t& name) {
-    Open& top = open.back();
-    // The members as the plain list they are kept in (the map's own lookups
-    // walk it, which is what this builder avoids).
-    auto& members = static_cast<JsonValue::object_t::Container&>(top.Value->get_ref<JsonValue::object_t&>());
-    // A repeated member keeps its first place and takes the last value, as the
-    // document model's own parser does.
-    std::optional<std::size_t> found;
-    if (!top.Index.empty()) {
-      const auto it = top.Index.find(name);
-      if (it != top.Index.end()) found = it->second;
-    } else {
-      for (std::size_t i = 0; i < members.size(); ++i) {
-        if (members[i].first == name) {
-          found = i;
-          break;
-        }
-      }
-    }
-    if (found) {
-      slot = &members[*found].second;
-      return true;
-    }
-    members.emplace_back(name, JsonValue());
-    if (!top.Index.empty()) {
-      top.Index.emplace(name, members.size() - 1);
-    } else if (members.size() > IndexFrom) {
-      for (std::size_t i = 0; i < members.size(); ++i) top.Index.emplace(members[i].first, i);
-    }
-    slot = &members.back().second;
-    return true;
-  }
-  bool end_object() {
-    open.pop_back();
-    return true;
-  }
-  bool start_array(std::size_t) {
-    JsonValue* array = Put(JsonValue::array());
-    open.push_back(Open{array, {}});
-    return true;
-  }
-  bool end_array() {
-    open.pop_back();
-    return true;
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-
- private:
-  // Objects with more members than this are indexed while they are read.
-  static constexpr std::size_t IndexFrom = 8;
-
-  struct Open {
-    JsonValue* Value;
-    std::unordered_map<std::string, std::size_t> Index;
-  };
-
-  // Places a complete value (or an empty container about to be filled) where
-  // the text puts it. Values inside containers that are still open are never
-  // moved: a container only grows while its last element is finished.
-  JsonValue* Put(JsonValue value) {
-    if (open.empty()) {
-      Root = std::move(value);
-      return &Root;
-    }
-    JsonValue& parent = *open.back().Value;
-    if (parent.is_array()) {
-      auto& elements = parent.get_ref<JsonValue::array_t&>();
-      elements.push_back(std::move(value));
-      return &elements.back();
-    }
-    *slot = std::move(value);
-    return slot;
-  }
-
-  std::vector<Open> open;
-  JsonValue* slot = nullptr;
 };
 
 // The snapshot's root object. Raises for a blank text, a text that is not
@@ -165,8 +69,8 @@ JsonValue ParseSnapshot(std::string_view dataJson) {
   } catch (const JsonValue::exception&) {
     parsed = false;
   }
-  if (!parsed || !builder.Root.is_object()) Reject("Snapshot JSON cannot be parsed.");
-  return std::move(builder.Root);
+  if (!parsed || !builder.Root().is_object()) Reject("Snapshot JSON cannot be parsed.");
+  return std::move(builder.Root());
 }
 
 // ---- Numbers as written -----------------------------------------------------

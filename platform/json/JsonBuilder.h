@@ -47,6 +47,11 @@ class JsonBuilder {
   JsonValue& Root() { return root; }
   const std::string& Error() const { return error; }
 
+ protected:
+  /// Places a value where the text puts it (for builders that read some
+  /// events their own way).
+  bool PutValue(JsonValue&& value) { return Put(std::move(value)) != nullptr; }
+
  private:
   struct Frame {
     JsonValue* Value;
